@@ -1,0 +1,406 @@
+#include "common/mat_basic.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace {
+
+using j5_plus::common::CMatBasic;
+
+constexpr double kHuge = std::numeric_limits<double>::max();
+
+// A point takes part in a search unless it is the missing-value marker or not a number.
+inline bool TakesPart(double v) noexcept
+{
+    return v != CMatBasic::kMissingValue && !std::isnan(v);
+}
+
+// Step trims treat a value within 0.001 of a step of a grid point as on it.
+constexpr double kStepTolerance = 0.001;
+// Power-of-ten and 1-2-5 trims treat a value within a relative 1e-6 of a grid point as on it.
+constexpr double kLadderTolerance = 1.000001;
+
+inline double Pow10(double dExp) noexcept
+{
+    return std::pow(10.0, dExp);
+}
+
+// Runs a ring-buffer walk in contiguous chunks: op(iDst, iSrc, nLen) for each chunk.
+template <typename Op>
+void WalkRing(size_t nDstLen, size_t iDstPos, size_t nSrcLen, size_t iSrcPos, size_t nCount, Op op) noexcept
+{
+    size_t d = iDstPos % nDstLen;
+    size_t s = iSrcPos % nSrcLen;
+    while (nCount > 0) {
+        const size_t nRun = std::min({nCount, nDstLen - d, nSrcLen - s});
+        op(d, s, nRun);
+        nCount -= nRun;
+        d += nRun;
+        s += nRun;
+        if (d == nDstLen)
+            d = 0;
+        if (s == nSrcLen)
+            s = 0;
+    }
+}
+
+}  // namespace
+
+void j5_plus::common::CMatBasic::AddArr(double* pOut, const double* pA, const double* pB, size_t n) noexcept
+{
+    for (size_t i = 0; i < n; ++i)
+        pOut[i] = pA[i] + pB[i];
+}
+
+void j5_plus::common::CMatBasic::AddArrS(double* pOut, const double* pA, double s, size_t n) noexcept
+{
+    for (size_t i = 0; i < n; ++i)
+        pOut[i] = pA[i] + s;
+}
+
+void j5_plus::common::CMatBasic::DivArr(double* pOut, const double* pNum, const double* pDen,
+                                        size_t n) noexcept
+{
+    for (size_t i = 0; i < n; ++i)
+        pOut[i] = pDen[i] == 0.0 ? 0.0 : pNum[i] / pDen[i];
+}
+
+bool j5_plus::common::CMatBasic::MulArr(double* pX, double s, size_t n) noexcept
+{
+    if (pX == nullptr || n == 0)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        pX[i] *= s;
+    return true;
+}
+
+void j5_plus::common::CMatBasic::SetDouble(double* pX, double v, size_t n) noexcept
+{
+    std::fill_n(pX, n, v);
+}
+
+void j5_plus::common::CMatBasic::ClrDouble(double* pX, size_t n) noexcept
+{
+    std::fill_n(pX, n, 0.0);
+}
+
+bool j5_plus::common::CMatBasic::ZeroArr(double* pX, size_t n) noexcept
+{
+    if (pX == nullptr || n == 0)
+        return false;
+    std::fill_n(pX, n, 0.0);
+    return true;
+}
+
+void j5_plus::common::CMatBasic::CpyDouble(double* pDst, const double* pSrc, size_t n) noexcept
+{
+    if (n > 0)
+        std::memmove(pDst, pSrc, n * sizeof(double));
+}
+
+bool j5_plus::common::CMatBasic::CopyArr(double* pDst, const double* pSrc, size_t n) noexcept
+{
+    if (pDst == nullptr || pSrc == nullptr || n == 0)
+        return false;
+    std::memmove(pDst, pSrc, n * sizeof(double));
+    return true;
+}
+
+bool j5_plus::common::CMatBasic::AddCirBuf(double* pDst, size_t nDstLen, size_t iDstPos, const double* pSrc,
+                                           size_t nSrcLen, size_t iSrcPos, size_t nCount) noexcept
+{
+    if (pDst == nullptr || pSrc == nullptr || nDstLen == 0 || nSrcLen == 0)
+        return false;
+    WalkRing(nDstLen, iDstPos, nSrcLen, iSrcPos, nCount, [&](size_t d, size_t s, size_t nRun) {
+        for (size_t i = 0; i < nRun; ++i)
+            pDst[d + i] += pSrc[s + i];
+    });
+    return true;
+}
+
+bool j5_plus::common::CMatBasic::CopyCirBuf(double* pDst, size_t nDstLen, size_t iDstPos, const double* pSrc,
+                                            size_t nSrcLen, size_t iSrcPos, size_t nCount) noexcept
+{
+    if (pDst == nullptr || pSrc == nullptr || nDstLen == 0 || nSrcLen == 0)
+        return false;
+    // Element by element in walking order, so that a ring copied onto itself behaves as the
+    // plain loop would.
+    WalkRing(nDstLen, iDstPos, nSrcLen, iSrcPos, nCount, [&](size_t d, size_t s, size_t nRun) {
+        for (size_t i = 0; i < nRun; ++i)
+            pDst[d + i] = pSrc[s + i];
+    });
+    return true;
+}
+
+bool j5_plus::common::CMatBasic::CreateSeqLin(double dStart, double dStep, size_t n, double* pOut) noexcept
+{
+    if (pOut == nullptr || n == 0)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        pOut[i] = static_cast<double>(i) * dStep + dStart;
+    return true;
+}
+
+int64_t j5_plus::common::CMatBasic::GreaterEqPow2(int64_t n) noexcept
+{
+    if (n <= 1)
+        return 1;
+    if (n > (int64_t{1} << 62))
+        return 0;
+    return static_cast<int64_t>(std::bit_ceil(static_cast<uint64_t>(n)));
+}
+
+double j5_plus::common::CMatBasic::GetArrMax(const double* pX, size_t n) noexcept
+{
+    if (pX == nullptr || n == 0)
+        return 0.0;
+    double dMax = -kHuge;
+    for (size_t i = 0; i < n; ++i)
+        if (pX[i] > dMax)  // the marker never exceeds the start value, NaN never compares
+            dMax = pX[i];
+    return dMax;
+}
+
+double j5_plus::common::CMatBasic::GetArrMin(const double* pX, size_t n) noexcept
+{
+    if (pX == nullptr || n == 0)
+        return 0.0;
+    double dMin = kHuge;
+    bool bTaken = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!TakesPart(pX[i]))
+            continue;
+        bTaken = true;
+        if (pX[i] < dMin)
+            dMin = pX[i];
+    }
+    return bTaken ? dMin : kMissingValue;
+}
+
+bool j5_plus::common::CMatBasic::GetMinMax(size_t n, const double* pX, size_t iStart, double* pMin,
+                                           double* pMax) noexcept
+{
+    return GetMinMaxValueAndPos(n, pX, iStart, pMin, nullptr, pMax, nullptr);
+}
+
+bool j5_plus::common::CMatBasic::GetMinMaxValueAndPos(size_t n, const double* pX, size_t iStart, double* pMin,
+                                                      size_t* pMinPos, double* pMax, size_t* pMaxPos) noexcept
+{
+    if (n == 0 || pX == nullptr || iStart >= n)
+        return false;
+    double dMin = kHuge;
+    double dMax = -kHuge;
+    size_t iMin = n;
+    size_t iMax = n;
+    for (size_t i = iStart; i < n; ++i) {
+        const double v = pX[i];
+        if (!TakesPart(v))
+            continue;
+        // Strict comparisons keep the first position of equal extremes; the first element
+        // taken always sets both, even when it equals a start value.
+        if (iMin == n || v < dMin) {
+            dMin = v;
+            iMin = i;
+        }
+        if (iMax == n || v > dMax) {
+            dMax = v;
+            iMax = i;
+        }
+    }
+    if (iMin == n)
+        return false;
+    if (pMin != nullptr)
+        *pMin = dMin;
+    if (pMinPos != nullptr)
+        *pMinPos = iMin;
+    if (pMax != nullptr)
+        *pMax = dMax;
+    if (pMaxPos != nullptr)
+        *pMaxPos = iMax;
+    return true;
+}
+
+int j5_plus::common::CMatBasic::DoubleCmpByRatio(double a, double b, double dRatio) noexcept
+{
+    double dSmaller = 0.0;
+    double dLarger = 0.0;
+    int iSign = 0;
+    LclGetMinMax(a, b, &dSmaller, &dLarger, &iSign);
+    const double dTol = std::min(1.0, std::fabs(dRatio)) * std::fabs(dSmaller);
+    return LclDoubleCmp(dLarger, dSmaller - dTol, dSmaller + dTol, iSign);
+}
+
+int j5_plus::common::CMatBasic::DoubleCmpByValue(double a, double b, double dTol) noexcept
+{
+    double dSmaller = 0.0;
+    double dLarger = 0.0;
+    int iSign = 0;
+    LclGetMinMax(a, b, &dSmaller, &dLarger, &iSign);
+    const double dAbsTol = std::fabs(dTol);
+    return LclDoubleCmp(dLarger, dSmaller - dAbsTol, dSmaller + dAbsTol, iSign);
+}
+
+double j5_plus::common::CMatBasic::TrimValStep(double v, double dStep, TRIM_MODE mode) noexcept
+{
+    if (dStep == 0.0)
+        return 0.0;
+    bool bKeep = false;
+    bool bUp = false;
+    bool bDown = false;
+    LclSetFlagByTrimMode(mode, &bKeep, &bUp, &bDown);
+    if (!bUp && !bDown)
+        return v;
+    // Work on the magnitude: rounding a negative value up shrinks its magnitude.
+    const bool bNeg = v < 0.0;
+    if (bNeg)
+        std::swap(bUp, bDown);
+    const double m = std::fabs(v);
+    const double s = std::fabs(dStep);
+    const double q = m / s;
+    const double dUp = std::ceil(bKeep ? q - kStepTolerance : q + kStepTolerance) * s;
+    const double dDown = std::floor(bKeep ? q + kStepTolerance : q - kStepTolerance) * s;
+    double r = 0.0;
+    if (bUp && bDown)
+        r = std::fabs(dDown - m) <= std::fabs(dUp - m) ? dDown : dUp;
+    else
+        r = bUp ? dUp : dDown;
+    return bNeg ? -r : r;
+}
+
+double j5_plus::common::CMatBasic::TrimValPow10(double v, TRIM_MODE mode) noexcept
+{
+    if (v == 0.0)
+        return 0.0;
+    bool bKeep = false;
+    bool bUp = false;
+    bool bDown = false;
+    LclSetFlagByTrimMode(mode, &bKeep, &bUp, &bDown);
+    if (!bUp && !bDown)
+        return v;
+    const bool bNeg = v < 0.0;
+    if (bNeg)
+        std::swap(bUp, bDown);
+    const double m = std::fabs(v);
+    const double t = kLadderTolerance;
+    const double dUp = Pow10(std::ceil(std::log10(bKeep ? m / t : m * t)));
+    const double dDown = Pow10(std::floor(std::log10(bKeep ? m * t : m / t)));
+    double r = 0.0;
+    if (bUp && bDown)
+        r = std::fabs(std::log10(dDown / m)) <= std::fabs(std::log10(dUp / m)) ? dDown : dUp;
+    else
+        r = bUp ? dUp : dDown;
+    return bNeg ? -r : r;
+}
+
+double j5_plus::common::CMatBasic::TrimVal125(double v, TRIM_MODE mode, unsigned int* pMantissa) noexcept
+{
+    if (v == 0.0) {
+        if (pMantissa != nullptr)
+            *pMantissa = 0;
+        return 0.0;
+    }
+    bool bKeep = false;
+    bool bUp = false;
+    bool bDown = false;
+    LclSetFlagByTrimMode(mode, &bKeep, &bUp, &bDown);
+    if (!bUp && !bDown) {
+        if (pMantissa != nullptr)
+            *pMantissa = 1;
+        return v;
+    }
+    const bool bNeg = v < 0.0;
+    if (bNeg)
+        std::swap(bUp, bDown);
+    const double m = std::fabs(v);
+    const double t = kLadderTolerance;
+
+    double dUp = 0.0;
+    unsigned int uUp = 1;
+    if (bUp) {
+        const double p = Pow10(std::floor(std::log10(bKeep ? m / t : m * t)));
+        const double r = bKeep ? (m / p) / t : (m / p) * t;
+        if (r <= 2.0) {
+            dUp = 2.0 * p;
+            uUp = 2;
+        } else if (r <= 5.0) {
+            dUp = 5.0 * p;
+            uUp = 5;
+        } else {
+            dUp = 10.0 * p;
+            uUp = 1;
+        }
+    }
+    double dDown = 0.0;
+    unsigned int uDown = 1;
+    if (bDown) {
+        const double p = Pow10(std::floor(std::log10(bKeep ? m * t : m / t)));
+        const double r = bKeep ? (m / p) * t : (m / p) / t;
+        if (r >= 5.0) {
+            dDown = 5.0 * p;
+            uDown = 5;
+        } else if (r >= 2.0) {
+            dDown = 2.0 * p;
+            uDown = 2;
+        } else {
+            dDown = p;
+            uDown = 1;
+        }
+    }
+
+    bool bTakeDown = bDown;
+    if (bUp && bDown)
+        bTakeDown = std::fabs(std::log10(dDown / m)) <= std::fabs(std::log10(dUp / m));
+    if (pMantissa != nullptr)
+        *pMantissa = bTakeDown ? uDown : uUp;
+    const double r = bTakeDown ? dDown : dUp;
+    return bNeg ? -r : r;
+}
+
+double j5_plus::common::CMatBasic::GenRandom(unsigned int* pState) noexcept
+{
+    if (pState == nullptr)
+        return 0.0;
+    // 64-bit arithmetic: a state handed in from outside the generator's range must not wrap.
+    const uint64_t s = (uint64_t{1229} * *pState + uint64_t{351750}) % uint64_t{1664501};
+    *pState = static_cast<unsigned int>(s);
+    return static_cast<double>(s) * (1.0 / 1664501.0);
+}
+
+int j5_plus::common::CMatBasic::LclDoubleCmp(double a, double dLo, double dHi, int iSign) noexcept
+{
+    if (a < dLo)
+        return iSign;
+    if (a > dHi)
+        return -iSign;
+    return 0;
+}
+
+void j5_plus::common::CMatBasic::LclGetMinMax(double a, double b, double* pSmaller, double* pLarger,
+                                              int* pSign) noexcept
+{
+    if (pSmaller == nullptr || pLarger == nullptr || pSign == nullptr)
+        return;
+    if (std::fabs(b) > std::fabs(a)) {
+        *pSmaller = a;
+        *pLarger = b;
+        *pSign = 1;
+    } else {
+        *pSmaller = b;
+        *pLarger = a;
+        *pSign = -1;
+    }
+}
+
+void j5_plus::common::CMatBasic::LclSetFlagByTrimMode(TRIM_MODE mode, bool* pKeep, bool* pUp,
+                                                      bool* pDown) noexcept
+{
+    if (pKeep == nullptr || pUp == nullptr || pDown == nullptr)
+        return;
+    *pKeep = mode == TRIM_NEAR || mode == TRIM_UP || mode == TRIM_DOWN;
+    *pUp = mode == TRIM_NEAR || mode == TRIM_UP || mode == TRIM_UP_NEXT;
+    *pDown = mode == TRIM_NEAR || mode == TRIM_DOWN || mode == TRIM_DOWN_NEXT;
+}
