@@ -1,4 +1,5 @@
 #include "common/serial_data.h"
+#include "serial_form_check.h"
 #include "support/bytes.h"
 #include "support/temp_dir.h"
 
@@ -15,30 +16,14 @@ namespace {
 
 using j5_plus::common::CSerialData;
 using j5_test::Bytes;
+using j5_test::Content;
 using j5_test::HexBytes;
+using j5_test::Received;
 using j5_test::SameBytes;
-
-Bytes Content(const CSerialData& buf)
-{
-    return Bytes(buf.GetDataPtr(), buf.GetDataPtr() + buf.GetDataSize());
-}
-
-// A reading buffer holding exactly `bytes`, filled the way the TCP layer receives a payload.
-CSerialData Received(const Bytes& bytes)
-{
-    CSerialData buf;
-    if (!bytes.empty()) {
-        uint8_t* p = buf.GetWritablePtr(bytes.size());
-        std::memcpy(p, bytes.data(), bytes.size());
-        buf.CommitWriteSize(0);
-    }
-    buf.Finalize();
-    return buf;
-}
 
 Bytes ValuesFixture()
 {
-    return j5_test::HexFile(std::string(J5_TEST_DATA_DIR) + "/serial_values.hex");
+    return j5_test::DataFile("serial_values.hex");
 }
 
 // ---- Write: one value of each kind gives exactly its wire bytes -------------------------
