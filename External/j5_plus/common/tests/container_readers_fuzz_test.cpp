@@ -5,6 +5,8 @@
 #include "common/data_array/data_array_integer_t_private.h"
 #include "common/data_array/data_array_mtx_float_t_private.h"
 #include "common/data_array/data_array_mtx_integer_t_private.h"
+#include "common/data_cplx/data_array_cplx_t_private.h"
+#include "common/data_cplx/data_array_mtx_cplx_t_private.h"
 #include "common/serial_data.h"
 #include "serial_form_check.h"
 #include "support/alloc_watch.h"
@@ -22,10 +24,12 @@ using namespace j5_plus::common;
 // A reader may allocate in proportion to its input, never from a count alone. Value arrays
 // stay within the input plus a fixed slack (a flag array's deque works in 512-byte chunks).
 // Array matrices make one element object per element before reading it: 32 bytes in memory
-// against at least 12 bytes on the wire, hence a factor of 3.
+// against at least 12 bytes on the wire, hence a factor of 3; a complex element takes 80 bytes
+// against at least 17, hence 5.
 constexpr size_t kSlack = 1024;
 constexpr size_t kValueFactor = 1;
 constexpr size_t kArrayMtxFactor = 3;
+constexpr size_t kCplxMtxFactor = 5;
 
 template <typename T>
 j5_test::Bytes Written(T obj)
@@ -92,6 +96,15 @@ using ReaderFn = ::testing::AssertionResult (*)(const uint8_t*, size_t);
     return ReadAs<CDataArrayMtxIntegerT<int>>(p, n, kArrayMtxFactor);
 }
 
+::testing::AssertionResult ReadCplxArray(const uint8_t* p, size_t n)
+{
+    return ReadAs<CDataArrayCplxT<double>>(p, n, kValueFactor);
+}
+::testing::AssertionResult ReadCplxArrayMtx(const uint8_t* p, size_t n)
+{
+    return ReadAs<CDataArrayMtxCplxT<double>>(p, n, kCplxMtxFactor);
+}
+
 struct Reader {
     const char* name;
     ReaderFn fn;
@@ -105,6 +118,8 @@ const Reader kReaders[] = {
     {"BoolArray", &ReadBoolArray, "array_bool.hex"},
     {"DoubleArrayMtx", &ReadDoubleArrayMtx, "mtx_double_2x2.hex"},
     {"IntArrayMtx", &ReadIntArrayMtx, "mtx_int_1x2.hex"},
+    {"CplxArray", &ReadCplxArray, "cplx_array_cplx.hex"},
+    {"CplxArrayMtx", &ReadCplxArrayMtx, "cplx_mtx_1x2.hex"},
 };
 
 int ContainerReadersFuzz(const uint8_t* pData, size_t nSize)
