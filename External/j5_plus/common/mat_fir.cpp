@@ -136,19 +136,19 @@ bool CMatFir::SetInputData(double x) noexcept
     if (m_bThrough && m_bUp) {
         for (size_t k = 0; k < m_nRatio; ++k) {
             pLine[m_iLineWrite] = x;
-            m_iLineWrite = (m_iLineWrite + 1) % n;
+            m_iLineWrite = m_iLineWrite + 1 == n ? 0 : m_iLineWrite + 1;
             LclPushOutput(pLine[m_iLineWrite]);
         }
     } else if (m_bUp) {
         pLine[m_iLineWrite] = x * m_dUpGain;
-        m_iLineWrite = (m_iLineWrite + 1) % n;
+        m_iLineWrite = m_iLineWrite + 1 == n ? 0 : m_iLineWrite + 1;
         for (size_t k = 0; k < m_nRatio; ++k)
             LclPushOutput(LclFirCore2(m_aCoef.data(), pLine, n, m_iLineWrite, m_nUpPhase, k, m_nRatio));
         // Consecutive inputs lie `ratio` slots apart; the slots between are never read.
         m_iLineWrite = (m_iLineWrite + m_nRatio - 1) % n;
     } else {
         pLine[m_iLineWrite] = x;
-        m_iLineWrite = (m_iLineWrite + 1) % n;
+        m_iLineWrite = m_iLineWrite + 1 == n ? 0 : m_iLineWrite + 1;
         if (m_bDown) {
             if (++m_nDownCnt < m_nRatio)
                 return true;
@@ -165,7 +165,8 @@ double CMatFir::GetOutputData() noexcept
     if (m_nUnread == 0 || nRing == 0)
         return 0.0;
     const double v = m_aOutBuf[m_iOutRead];
-    m_iOutRead = (m_iOutRead + 1) % nRing;
+    if (++m_iOutRead == nRing)
+        m_iOutRead = 0;
     --m_nUnread;
     return v;
 }
@@ -208,22 +209,23 @@ double CMatFir::LclFirCore2(const double* pH, const double* pLine, size_t n, siz
     const size_t e = phase < k ? phase + ratio : phase;
     if (e >= n)
         return 0.0;
-    const size_t step = ratio % n;
-    size_t idx = (w + e) % n;
+    // The taps used span fewer than n slots, so the line index wraps at most once: two
+    // straight runs instead of a modulo per tap.
+    size_t i = e - k;
+    size_t idx = w + e;
     double sum = 0.0;
-    for (size_t i = e - k; i + k < n; i += ratio) {
+    for (; i + k < n && idx < n; i += ratio, idx += ratio)
         sum += pH[i] * pLine[idx];
-        idx += step;
-        if (idx >= n)
-            idx -= n;
-    }
+    idx -= n;
+    for (; i + k < n; i += ratio, idx += ratio)
+        sum += pH[i] * pLine[idx];
     return sum;
 }
 
 void CMatFir::LclPushOutput(double v) noexcept
 {
-    const size_t nRing = m_aOutBuf.size();
     m_aOutBuf[m_iOutWrite] = v;
-    m_iOutWrite = (m_iOutWrite + 1) % nRing;
+    if (++m_iOutWrite == m_aOutBuf.size())
+        m_iOutWrite = 0;
     ++m_nUnread;
 }

@@ -65,7 +65,7 @@ public:
     // One input sample (per-sample path). False when the filter is not prepared (or was set up
     // with no coefficients or an output ring of 0), and false when the unread outputs now
     // exceed the ring: the oldest unread outputs have then been overwritten.
-    bool SetInputData(double x) noexcept;
+    [[nodiscard]] bool SetInputData(double x) noexcept;
     // The oldest unread output; 0.0 when there is none.
     double GetOutputData() noexcept;
     size_t GetNumOutputData() const noexcept { return m_nUnread; }

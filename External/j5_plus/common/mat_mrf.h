@@ -80,23 +80,24 @@ public:
     uint64_t GetNumOutputData() const noexcept { return m_nUnread; }
 
     // One sample. False, with nothing changed, when its outputs would not fit in the ring.
-    bool SetInputData(double x) noexcept;
+    [[nodiscard]] bool SetInputData(double x) noexcept;
     // `nCount` samples from `pSrc[iStart]` on; with `nRingLen` > 0 the source is a ring of
     // that length (a start one ring length outside it is folded in once), with 0 it is read
     // straight on and must hold `iStart + nCount` values. False for a null source, a count of
     // 0 or a start outside the source; false with nothing taken when the converted samples of
     // the whole block would not fit in the ring.
-    bool SetInputData(const double* pSrc, uint64_t nCount, int64_t iStart, uint64_t nRingLen) noexcept;
+    [[nodiscard]] bool SetInputData(const double* pSrc, uint64_t nCount, int64_t iStart,
+                                    uint64_t nRingLen) noexcept;
     // As the pointer form; a count of 0 means the array's length, `bRing` reads the array as
     // a ring of its own length. Read straight on, the block must lie inside the array.
-    bool SetInputData(const CDataArrayFloatT<double>& src, uint64_t nCount, int64_t iStart,
-                      bool bRing) noexcept;
+    [[nodiscard]] bool SetInputData(const CDataArrayFloatT<double>& src, uint64_t nCount, int64_t iStart,
+                                    bool bRing) noexcept;
     // The same for 32-bit words, which must pass a `bThrough` converter unchanged.
-    bool SetInputDataUInt32(uint32_t v) noexcept;
-    bool SetInputDataUInt32(const uint32_t* pSrc, uint64_t nCount, int64_t iStart,
-                            uint64_t nRingLen) noexcept;
-    bool SetInputDataUInt32(const CDataArrayIntegerT<unsigned int>& src, uint64_t nCount, int64_t iStart,
-                            bool bRing) noexcept;
+    [[nodiscard]] bool SetInputDataUInt32(uint32_t v) noexcept;
+    [[nodiscard]] bool SetInputDataUInt32(const uint32_t* pSrc, uint64_t nCount, int64_t iStart,
+                                          uint64_t nRingLen) noexcept;
+    [[nodiscard]] bool SetInputDataUInt32(const CDataArrayIntegerT<unsigned int>& src, uint64_t nCount,
+                                          int64_t iStart, bool bRing) noexcept;
 
     // The oldest unread sample; 0.0 when there is none.
     double GetOutputData() noexcept;

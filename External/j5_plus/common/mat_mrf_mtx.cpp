@@ -84,6 +84,8 @@ void CMatMrfMtx::SetInputData(const CDataArrayMtxFloatT<double>& in, uint64_t nC
             const CDataArrayFloatT<double>* pSrc = in.GetElmPtr(r, c);
             if (idx < 0 || static_cast<uint64_t>(idx) >= m_aElm.size() || pSrc == nullptr)
                 continue;
+            // The matrix form has no per-element result; a refused block leaves that
+            // converter's unread count where it was, which the caller sees on reading.
             (void)m_aElm[static_cast<size_t>(idx)].SetInputData(*pSrc, nCount, iStart, bRing);
         }
     }
