@@ -9,17 +9,20 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 // The transform is the radix-2 decimation-in-time transform with the sine table's twiddles, done
-// in fewer, cache-friendlier passes:
-// - two radix-2 stages per pass over the data (the same butterflies and twiddles as stage by
-//   stage, so a complex transform gives the same result as the plain radix-2 core to rounding of
-//   the trivial twiddles), over blocks that stay in cache before the long stages run over the
+// in fewer, cache-friendlier passes (it agrees with `CMatFFTReference`, the plain stage-by-stage
+// form, to a few units of rounding):
+// - the points are gathered in bit-reversed order straight into the first two or three stages;
+// - every later pass runs two radix-2 stages (the same butterflies and twiddles as stage by
+//   stage), four points wide, over blocks that stay in cache before the long stages run over the
 //   whole array;
-// - each stage's twiddles read from a contiguous copy of the table values, four at a time;
+// - each stage's twiddles are read from a contiguous copy of the table values;
 // - a real frame of n points goes through a complex transform of n/2 points (even samples as
-//   real, odd as imaginary parts) and one split pass, which halves the work of the front ends.
+//   real, odd as imaginary parts) and one split pass, which halves the work of the front ends;
+//   the inverse joins the lines the same way before its n/2-point transform.
 
 namespace {
 
@@ -54,7 +57,7 @@ inline void St(double* p, T v) noexcept
 
 inline bool IsValidLength(size_t n) noexcept
 {
-    return n >= 1 && n <= tb::kCircle && std::has_single_bit(n);
+    return n >= 1 && n <= tb::kCircle && (n & (n - 1)) == 0;
 }
 
 inline int Log2(size_t n) noexcept
@@ -80,45 +83,78 @@ inline void Twiddle(T vr, T vi, T cs, T sn, T& tr, T& ti) noexcept
     }
 }
 
-// First two stages (half-sizes 1 and 2) of groups of four, or the first stage alone when the
-// number of stages is odd. Their twiddles are 1 and -i (forward), exact.
-template <bool Inv>
-void FirstPass(double* re, double* im, size_t n, bool bOdd) noexcept
+// Complex point t of a transform's input: split arrays, or the pairs (x[2t], x[2t+1]) of a real
+// frame, whose even samples make the real and odd samples the imaginary parts.
+struct SplitPoints {
+    const double* pRe;
+    const double* pIm;
+    double Re(size_t t) const noexcept { return pRe[t]; }
+    double Im(size_t t) const noexcept { return pIm[t]; }
+};
+struct PairedPoints {
+    const double* pX;
+    double Re(size_t t) const noexcept { return pX[2 * t]; }
+    double Im(size_t t) const noexcept { return pX[2 * t + 1]; }
+};
+
+// The first stages of one group of G = 2, 4 or 8 points, read from src at t[0 .. G-1] and
+// written to z[0 .. G-1] (which may be the places they were read from). Their twiddles are 1,
+// -i (forward) and the half-size-4 table values.
+template <bool Inv, size_t G, typename Src>
+[[gnu::always_inline]] inline void FirstGroup(const Src& src, const size_t* t, double* zr, double* zi,
+                                              const double* w4c, const double* w4s) noexcept
 {
-    if (bOdd) {
-        for (size_t g = 0; g < n; g += 2) {
-            const double ar = re[g], ai = im[g], br = re[g + 1], bi = im[g + 1];
-            re[g] = ar + br;
-            im[g] = ai + bi;
-            re[g + 1] = ar - br;
-            im[g + 1] = ai - bi;
+    double pr[G], pi[G];
+    for (size_t r = 0; r < G; ++r) {
+        pr[r] = src.Re(t[r]);
+        pi[r] = src.Im(t[r]);
+    }
+    auto bfly = [&](size_t u, size_t v, double tr, double ti) {
+        pr[v] = pr[u] - tr;
+        pi[v] = pi[u] - ti;
+        pr[u] += tr;
+        pi[u] += ti;
+    };
+    // v times -i (forward) or +i (inverse), exact.
+    auto bflyI = [&](size_t u, size_t v) { bfly(u, v, Inv ? -pi[v] : pi[v], Inv ? pr[v] : -pr[v]); };
+    for (size_t r = 0; r < G; r += 2)
+        bfly(r, r + 1, pr[r + 1], pi[r + 1]);
+    if constexpr (G >= 4) {
+        for (size_t g = 0; g < G; g += 4) {
+            bfly(g, g + 2, pr[g + 2], pi[g + 2]);
+            bflyI(g + 1, g + 3);
         }
-        return;
     }
-    for (size_t g = 0; g < n; g += 4) {
-        const double a1r = re[g] + re[g + 1], a1i = im[g] + im[g + 1];
-        const double b1r = re[g] - re[g + 1], b1i = im[g] - im[g + 1];
-        const double c1r = re[g + 2] + re[g + 3], c1i = im[g + 2] + im[g + 3];
-        const double d1r = re[g + 2] - re[g + 3], d1i = im[g + 2] - im[g + 3];
-        // d1 times -i (forward) or +i (inverse).
-        const double tr = Inv ? -d1i : d1i;
-        const double ti = Inv ? d1r : -d1r;
-        re[g] = a1r + c1r;
-        im[g] = a1i + c1i;
-        re[g + 2] = a1r - c1r;
-        im[g + 2] = a1i - c1i;
-        re[g + 1] = b1r + tr;
-        im[g + 1] = b1i + ti;
-        re[g + 3] = b1r - tr;
-        im[g + 3] = b1i - ti;
+    if constexpr (G == 8) {
+        double tr, ti;
+        bfly(0, 4, pr[4], pi[4]);
+        Twiddle<Inv>(pr[5], pi[5], w4c[1], w4s[1], tr, ti);
+        bfly(1, 5, tr, ti);
+        bflyI(2, 6);
+        Twiddle<Inv>(pr[7], pi[7], w4c[3], w4s[3], tr, ti);
+        bfly(3, 7, tr, ti);
     }
+    for (size_t r = 0; r < G; ++r) {
+        zr[r] = pr[r];
+        zi[r] = pi[r];
+    }
+}
+
+// Points of the first group: 8 when the number of stages is odd (so that every later pass runs
+// two stages four points wide), else 4; fewer for the shortest lengths.
+inline size_t FirstGroupSize(size_t n) noexcept
+{
+    if (n < 4)
+        return n;
+    return (Log2(n) & 1) != 0 ? 8 : 4;
 }
 
 // Stages with half-sizes c and 2c over groups of 4c: the radix-2 butterflies of both stages on
 // four points at once, k, k+c, k+2c and k+3c of each group.
 template <bool Inv, typename T, size_t W>
-inline void Radix22Loop(double* r0, double* i0, size_t c, const double* w1c, const double* w1s,
-                        const double* w2c, const double* w2s) noexcept
+[[gnu::always_inline]] inline void Radix22Loop(double* r0, double* i0, size_t c, const double* w1c,
+                                               const double* w1s, const double* w2c,
+                                               const double* w2s) noexcept
 {
     double* r1 = r0 + c;
     double* r2 = r1 + c;
@@ -151,7 +187,7 @@ inline void Radix22Loop(double* r0, double* i0, size_t c, const double* w1c, con
 }
 
 template <bool Inv>
-void Radix22Pass(double* re, double* im, size_t n, size_t c) noexcept
+[[gnu::always_inline]] inline void Radix22Pass(double* re, double* im, size_t n, size_t c) noexcept
 {
     const double* w1c = tb::StageCos(c);
     const double* w1s = tb::StageSin(c);
@@ -165,19 +201,14 @@ void Radix22Pass(double* re, double* im, size_t n, size_t c) noexcept
     }
 }
 
-// All stages over data already in bit-reversed order; unscaled.
+// Every stage after the first group's, over data whose first stages are done; unscaled.
 template <bool Inv>
-void Stages(double* re, double* im, size_t n) noexcept
+[[gnu::always_inline]] inline void LaterStages(double* re, double* im, size_t n) noexcept
 {
-    if (n < 2)
-        return;
-    // With an odd number of stages the first runs alone and the pairs start at half-size 2.
-    const bool bOdd = (Log2(n) & 1) != 0;
-    const size_t c0 = bOdd ? 2 : 4;
+    const size_t c0 = FirstGroupSize(n);
     const size_t nBlk = std::min(n, kBlock);
     size_t cRest = c0;
     for (size_t b = 0; b < n; b += nBlk) {
-        FirstPass<Inv>(re + b, im + b, nBlk, bOdd);
         size_t c = c0;
         for (; 4 * c <= nBlk; c *= 4)
             Radix22Pass<Inv>(re + b, im + b, nBlk, c);
@@ -192,7 +223,49 @@ inline size_t Reversed(const int32_t* pRev, size_t i, int nShift) noexcept
     return static_cast<size_t>(pRev[i]) >> nShift;
 }
 
-void BitReverseInPlace(double* re, double* im, size_t n) noexcept
+// Transform of the n points of src into (zr, zi), which must not overlap src: the points are
+// gathered in bit-reversed order straight into the first group's stages, which saves a pass.
+// Group g holds the points rev(g*G) + rev_G(r)*n/G, r < G.
+template <bool Inv, typename Src>
+[[gnu::always_inline]] inline void GatherTransform(const Src& src, double* zr, double* zi, size_t n) noexcept
+{
+    const int32_t* pRev = tb::BitReversal();
+    const int nShift = tb::kCircleBits - Log2(n);
+    const double* w4c = tb::StageCos(4);
+    const double* w4s = tb::StageSin(4);
+    const size_t G = FirstGroupSize(n);
+    const size_t q = n / G;
+    size_t t[8];
+    for (size_t j = 0; j < n; j += G) {
+        const size_t t0 = Reversed(pRev, j, nShift);
+        switch (G) {
+        case 8:
+            for (size_t r = 0; r < 8; ++r)
+                t[r] = t0 + ((r & 1) * 4 + (r & 2) + (r >> 2)) * q;
+            FirstGroup<Inv, 8>(src, t, zr + j, zi + j, w4c, w4s);
+            break;
+        case 4:
+            for (size_t r = 0; r < 4; ++r)
+                t[r] = t0 + ((r & 1) * 2 + (r >> 1)) * q;
+            FirstGroup<Inv, 4>(src, t, zr + j, zi + j, w4c, w4s);
+            break;
+        case 2:
+            t[0] = 0;
+            t[1] = 1;
+            FirstGroup<Inv, 2>(src, t, zr, zi, w4c, w4s);
+            break;
+        default:
+            zr[0] = src.Re(0);
+            zi[0] = src.Im(0);
+            break;
+        }
+    }
+    LaterStages<Inv>(zr, zi, n);
+}
+
+// In-place complex transform of (re, im): bit-reversal swaps, then the stages.
+template <bool Inv>
+[[gnu::always_inline]] inline void InPlaceTransform(double* re, double* im, size_t n) noexcept
 {
     const int32_t* pRev = tb::BitReversal();
     const int nShift = tb::kCircleBits - Log2(n);
@@ -203,32 +276,103 @@ void BitReverseInPlace(double* re, double* im, size_t n) noexcept
             std::swap(im[i], im[j]);
         }
     }
+    const double* w4c = tb::StageCos(4);
+    const double* w4s = tb::StageSin(4);
+    const size_t G = FirstGroupSize(n);
+    size_t t[8];
+    for (size_t j = 0; j < n; j += G) {
+        for (size_t r = 0; r < G; ++r)
+            t[r] = j + r;
+        const SplitPoints here{re, im};
+        if (G == 8)
+            FirstGroup<Inv, 8>(here, t, re + j, im + j, w4c, w4s);
+        else if (G == 4)
+            FirstGroup<Inv, 4>(here, t, re + j, im + j, w4c, w4s);
+        else if (G == 2)
+            FirstGroup<Inv, 2>(here, t, re + j, im + j, w4c, w4s);
+    }
+    LaterStages<Inv>(re, im, n);
 }
 
-// Z = transform of z[t] = x[2t] + i*x[2t+1] (N = n/2 points) into (zr, zi); x must not overlap
-// them. The gather puts the points straight into bit-reversed order.
-void HalfComplexForward(const double* x, double* zr, double* zi, size_t N) noexcept
+// The transforms are built twice on x86-64, for AVX2 and for the baseline, and the loader picks
+// one for the processor at hand: four-wide vectors run in one register with AVX2. Neither build
+// contracts a multiply and an add, so both give the same bits.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define J5_FFT_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef J5_FFT_CLONES
+#define J5_FFT_CLONES
+#endif
+
+// Forward transform of the N complex points (x[2t], x[2t+1]) of a real frame into (zr, zi).
+J5_FFT_CLONES void PairsForward(const double* x, double* zr, double* zi, size_t N) noexcept
 {
-    const int32_t* pRev = tb::BitReversal();
-    const int nShift = tb::kCircleBits - Log2(N);
-    for (size_t j = 0; j < N; ++j) {
-        const size_t t = Reversed(pRev, j, nShift);
-        zr[j] = x[2 * t];
-        zi[j] = x[2 * t + 1];
+    GatherTransform<false>(PairedPoints{x}, zr, zi, N);
+}
+
+// Inverse transform of the N points (sr, si) into (zr, zi), which must not overlap them.
+J5_FFT_CLONES void SplitInverse(const double* sr, const double* si, double* zr, double* zi, size_t N) noexcept
+{
+    GatherTransform<true>(SplitPoints{sr, si}, zr, zi, N);
+}
+
+J5_FFT_CLONES void InPlaceForward(double* re, double* im, size_t n) noexcept
+{
+    InPlaceTransform<false>(re, im, n);
+}
+
+J5_FFT_CLONES void InPlaceInverse(double* re, double* im, size_t n) noexcept
+{
+    InPlaceTransform<true>(re, im, n);
+}
+
+// Lane helpers of the split passes, which work on lines k, k+1, ... and, lane by lane, on their
+// partners N-k, N-k-1, ...: a block read or written downwards from its top element.
+template <typename T>
+constexpr size_t kLanes = std::is_same_v<T, double> ? 1 : 4;
+
+template <typename T>
+[[gnu::always_inline]] inline T LdDown(const double* pTop) noexcept
+{
+    if constexpr (std::is_same_v<T, double>)
+        return *pTop;
+    else
+        return T{pTop[0], pTop[-1], pTop[-2], pTop[-3]};
+}
+
+template <typename T>
+[[gnu::always_inline]] inline void StDown(double* pTop, T v) noexcept
+{
+    if constexpr (std::is_same_v<T, double>) {
+        *pTop = v;
+    } else {
+        for (int j = 0; j < 4; ++j)
+            pTop[-j] = v[j];
     }
-    Stages<false>(zr, zi, N);
+}
+
+template <typename T>
+[[gnu::always_inline]] inline double Lane(T v, size_t j) noexcept
+{
+    if constexpr (std::is_same_v<T, double>)
+        return v;
+    else
+        return v[j];
 }
 
 // Lines k and N-k of the real frame's transform from Z[k] = (ar, ai) and Z[N-k] = (br, bi), with
 // (c, s) = (cos, sin) of 2*pi*k/n: X[k] = E + W^k*O, X[N-k] = conj(E - W^k*O), where
 // E = (Z[k] + conj Z[N-k])/2 and O = (Z[k] - conj Z[N-k])/(2i) are the even and odd samples'
 // transforms.
-inline void SplitPair(double ar, double ai, double br, double bi, double c, double s, double& xkr,
-                      double& xki, double& xmr, double& xmi) noexcept
+template <typename T>
+[[gnu::always_inline]] inline void SplitPair(T ar, T ai, T br, T bi, T c, T s, T& xkr, T& xki, T& xmr,
+                                             T& xmi) noexcept
 {
-    const double er = 0.5 * (ar + br), ei = 0.5 * (ai - bi);
-    const double orr = 0.5 * (ai + bi), oi = -0.5 * (ar - br);
-    const double tr = c * orr + s * oi, ti = c * oi - s * orr;
+    const T er = 0.5 * (ar + br), ei = 0.5 * (ai - bi);
+    const T orr = 0.5 * (ai + bi), oi = -0.5 * (ar - br);
+    const T tr = c * orr + s * oi, ti = c * oi - s * orr;
     xkr = er + tr;
     xki = ei + ti;
     xmr = er - tr;
@@ -237,19 +381,200 @@ inline void SplitPair(double ar, double ai, double br, double bi, double c, doub
 
 // The reverse of `SplitPair` for the inverse transform: Z[k] = E + i*O with E = X[k] + conj X[N-k],
 // O = (X[k] - conj X[N-k])*e^(+2*pi*i*k/n), (c, s) = (cos, sin) of 2*pi*k/n.
-inline void JoinLine(double ar, double ai, double br, double bi, double c, double s, double& zr,
-                     double& zi) noexcept
+template <typename T>
+[[gnu::always_inline]] inline void JoinLine(T ar, T ai, T br, T bi, T c, T s, T& zr, T& zi) noexcept
 {
-    const double er = ar + br, ei = ai - bi;
-    const double dr = ar - br, di = ai + bi;
-    const double orr = dr * c - di * s, oi = dr * s + di * c;
+    const T er = ar + br, ei = ai - bi;
+    const T dr = ar - br, di = ai + bi;
+    const T orr = dr * c - di * s, oi = dr * s + di * c;
     zr = er - oi;
     zi = ei + orr;
 }
 
-// Real frame from one-sided lines (X[0] = s0*specRe[0], X[k] = s*spec[k] for 0 < k < lines, every
-// other line 0): Z is built in natural order in the lower halves of re and im, reading each
-// line before its place is written, so the lines may sit in re and im themselves.
+// The split passes take lines k ... k+W-1 and N-k ... N-k-W+1 together. Z[k] and Z[N-k] sit at
+// the places k, N+k, N-k and n-k of their array, which are exactly where those lines go: each
+// step reads all four blocks before it writes them, and the blocks of different steps never
+// meet, so the passes run in place. The vector steps go as long as a step's two blocks are
+// apart; single lines finish up to the middle.
+template <typename T, typename Step>
+[[gnu::always_inline]] inline void ForEachLinePair(size_t N, Step step) noexcept
+{
+    size_t k = 1;
+    if constexpr (!std::is_same_v<T, double>)
+        for (; 2 * k + 2 * kLanes<T> <= N + 1; k += kLanes<T>)
+            step.template operator()<T>(k);
+    for (; k < N - k; ++k)
+        step.template operator()<double>(k);
+}
+
+// `WaveRfft`'s split: Z = (work[0 ... N-1], work[N ... n-1]) becomes the imaginary part of the
+// full transform in work, and lines below min(lines, N+1) of the amplitude spectrum (scaled by
+// s0 for line 0 and s for the others).
+J5_FFT_CLONES void WaveSplit(double* pWork, size_t n, double* pOutRe, double* pOutIm, size_t nLines,
+                             double s0, double s) noexcept
+{
+    const size_t N = n / 2;
+    const double* zr = pWork;
+    const double* zi = pWork + N;
+    const double* wc = tb::StageCos(N);
+    const double* ws = tb::StageSin(N);
+    {
+        const double z0r = zr[0], z0i = zi[0];
+        pOutRe[0] = s0 * (z0r + z0i);
+        pOutIm[0] = 0.0;
+        if (N < nLines) {
+            pOutRe[N] = s * (z0r - z0i);
+            pOutIm[N] = 0.0;
+        }
+        pWork[0] = 0.0;
+        pWork[N] = 0.0;
+    }
+    ForEachLinePair<V4>(N, [&]<typename T>(size_t k) {
+        constexpr size_t W = kLanes<T>;
+        T xkr, xki, xmr, xmi;
+        SplitPair<T>(Ld<T>(zr + k), Ld<T>(zi + k), LdDown<T>(zr + N - k), LdDown<T>(zi + N - k),
+                     Ld<T>(wc + k), Ld<T>(ws + k), xkr, xki, xmr, xmi);
+        St<T>(pWork + k, xki);
+        StDown<T>(pWork + n - k, -xki);
+        StDown<T>(pWork + N - k, xmi);
+        St<T>(pWork + N + k, -xmi);
+        if (k + W <= nLines) {
+            St<T>(pOutRe + k, s * xkr);
+            St<T>(pOutIm + k, s * xki);
+        } else {
+            for (size_t j = 0; j < W && k + j < nLines; ++j) {
+                pOutRe[k + j] = s * Lane(xkr, j);
+                pOutIm[k + j] = s * Lane(xki, j);
+            }
+        }
+        if (N - k < nLines) {
+            StDown<T>(pOutRe + N - k, s * xmr);
+            StDown<T>(pOutIm + N - k, s * xmi);
+        } else {
+            for (size_t j = 0; j < W; ++j) {
+                if (N - k - j < nLines) {
+                    pOutRe[N - k - j] = s * Lane(xmr, j);
+                    pOutIm[N - k - j] = s * Lane(xmi, j);
+                }
+            }
+        }
+    });
+    if (N >= 2) {
+        // Line N/2 pairs with itself; its twiddle is exactly -i.
+        const size_t h = N / 2;
+        const double ar = zr[h], ai = zi[h];
+        if (h < nLines) {
+            pOutRe[h] = s * ar;
+            pOutIm[h] = -s * ai;
+        }
+        pWork[h] = -ai;
+        pWork[N + h] = ai;
+    }
+}
+
+// `XfrRfft`'s split: Z = (im[0 ... N-1], im[N ... n-1]) becomes the full transform in (re, im).
+J5_FFT_CLONES void XfrSplit(double* pRe, double* pIm, size_t n) noexcept
+{
+    const size_t N = n / 2;
+    const double* zr = pIm;
+    const double* zi = pIm + N;
+    const double* wc = tb::StageCos(N);
+    const double* ws = tb::StageSin(N);
+    {
+        const double z0r = zr[0], z0i = zi[0];
+        pRe[0] = z0r + z0i;
+        pRe[N] = z0r - z0i;
+        pIm[0] = 0.0;
+        pIm[N] = 0.0;
+    }
+    ForEachLinePair<V4>(N, [&]<typename T>(size_t k) {
+        T xkr, xki, xmr, xmi;
+        SplitPair<T>(Ld<T>(zr + k), Ld<T>(zi + k), LdDown<T>(zr + N - k), LdDown<T>(zi + N - k),
+                     Ld<T>(wc + k), Ld<T>(ws + k), xkr, xki, xmr, xmi);
+        St<T>(pRe + k, xkr);
+        St<T>(pIm + k, xki);
+        StDown<T>(pRe + n - k, xkr);
+        StDown<T>(pIm + n - k, -xki);
+        StDown<T>(pRe + N - k, xmr);
+        StDown<T>(pIm + N - k, xmi);
+        St<T>(pRe + N + k, xmr);
+        St<T>(pIm + N + k, -xmi);
+    });
+    if (N >= 2) {
+        const size_t h = N / 2;
+        const double ar = zr[h], ai = zi[h];
+        pRe[h] = ar;
+        pIm[h] = -ai;
+        pRe[N + h] = ar;
+        pIm[N + h] = ai;
+    }
+}
+
+// Z for the inverse from one-sided lines (X[0] = s0*specRe[0], X[k] = s*spec[k] for 0 < k < lines,
+// every other line 0) into the lower halves of re and im, in natural order. Each step reads its
+// lines before it writes their places, so the lines may sit in re and im themselves.
+J5_FFT_CLONES void InverseJoin(double* re, double* im, size_t n, const double* pSpecRe, const double* pSpecIm,
+                               size_t nLines, double s0, double s) noexcept
+{
+    const size_t N = n / 2;
+    const double* wc = tb::StageCos(N);
+    const double* ws = tb::StageSin(N);
+    // Line 0 pairs with the Nyquist line, which is always 0.
+    const double x0 = s0 * pSpecRe[0];
+    re[0] = x0;
+    im[0] = x0;
+    ForEachLinePair<V4>(N, [&]<typename T>(size_t k) {
+        constexpr size_t W = kLanes<T>;
+        T ar{}, ai{}, br{}, bi{};
+        if (k + W <= nLines) {
+            ar = s * Ld<T>(pSpecRe + k);
+            ai = s * Ld<T>(pSpecIm + k);
+        } else {
+            for (size_t j = 0; j < W && k + j < nLines; ++j) {
+                if constexpr (std::is_same_v<T, double>) {
+                    ar = s * pSpecRe[k];
+                    ai = s * pSpecIm[k];
+                } else {
+                    ar[j] = s * pSpecRe[k + j];
+                    ai[j] = s * pSpecIm[k + j];
+                }
+            }
+        }
+        if (N - k < nLines) {
+            br = s * LdDown<T>(pSpecRe + N - k);
+            bi = s * LdDown<T>(pSpecIm + N - k);
+        } else {
+            for (size_t j = 0; j < W; ++j) {
+                if (N - k - j >= nLines)
+                    continue;
+                if constexpr (std::is_same_v<T, double>) {
+                    br = s * pSpecRe[N - k];
+                    bi = s * pSpecIm[N - k];
+                } else {
+                    br[j] = s * pSpecRe[N - k - j];
+                    bi[j] = s * pSpecIm[N - k - j];
+                }
+            }
+        }
+        T zr, zi;
+        JoinLine<T>(ar, ai, br, bi, Ld<T>(wc + k), Ld<T>(ws + k), zr, zi);
+        St<T>(re + k, zr);
+        St<T>(im + k, zi);
+        JoinLine<T>(br, bi, ar, ai, LdDown<T>(wc + N - k), LdDown<T>(ws + N - k), zr, zi);
+        StDown<T>(re + N - k, zr);
+        StDown<T>(im + N - k, zi);
+    });
+    if (N >= 2) {
+        // Line N/2 pairs with itself; its twiddle is exactly i.
+        const size_t h = N / 2;
+        const double ar = h < nLines ? s * pSpecRe[h] : 0.0;
+        const double ai = h < nLines ? s * pSpecIm[h] : 0.0;
+        re[h] = 2.0 * ar;
+        im[h] = -2.0 * ai;
+    }
+}
+
+// Real frame from one-sided lines into re; im is working space and ends at 0.
 void RealInverse(double* re, double* im, size_t n, const double* pSpecRe, const double* pSpecIm,
                  size_t nLines, double s0, double s) noexcept
 {
@@ -259,48 +584,14 @@ void RealInverse(double* re, double* im, size_t n, const double* pSpecRe, const 
         return;
     }
     const size_t N = n / 2;
-    auto line = [&](size_t k, double& xr, double& xi) {
-        if (k == 0) {
-            xr = s0 * pSpecRe[0];
-            xi = 0.0;
-        } else if (k < nLines) {
-            xr = s * pSpecRe[k];
-            xi = s * pSpecIm[k];
-        } else {
-            xr = 0.0;
-            xi = 0.0;
-        }
-    };
-    const double* wc = tb::StageCos(N);
-    const double* ws = tb::StageSin(N);
-    {
-        // Line 0 pairs with the Nyquist line, which is always 0.
-        double x0r = 0, x0i = 0;
-        line(0, x0r, x0i);
-        re[0] = x0r;
-        im[0] = x0r;
-    }
-    for (size_t k = 1; k < N - k; ++k) {
-        double ar = 0, ai = 0, br = 0, bi = 0;
-        line(k, ar, ai);
-        line(N - k, br, bi);
-        JoinLine(ar, ai, br, bi, wc[k], ws[k], re[k], im[k]);
-        JoinLine(br, bi, ar, ai, wc[N - k], ws[N - k], re[N - k], im[N - k]);
-    }
-    if (N >= 2) {
-        // k = N/2 pairs with itself; its twiddle is exactly i.
-        const size_t h = N / 2;
-        double ar = 0, ai = 0;
-        line(h, ar, ai);
-        re[h] = 2.0 * ar;
-        im[h] = -2.0 * ai;
-    }
-    BitReverseInPlace(re, im, N);
-    Stages<true>(re, im, N);
-    // z[t] holds samples 2t and 2t+1; spread from the top so nothing is overwritten unread.
-    for (size_t t = N; t-- > 0;) {
-        re[2 * t + 1] = im[t];
-        re[2 * t] = re[t];
+    InverseJoin(re, im, n, pSpecRe, pSpecIm, nLines, s0, s);
+    // Transform into the upper halves, then spread z[t] to samples 2t and 2t+1 from the bottom up:
+    // sample 2t+1 <= N+t, so no point is overwritten before it is read.
+    SplitInverse(re, im, re + N, im + N, N);
+    for (size_t t = 0; t < N; ++t) {
+        const double zr = re[N + t], zi = im[N + t];
+        re[2 * t] = zr;
+        re[2 * t + 1] = zi;
     }
     std::fill_n(im, n, 0.0);
 }
@@ -358,51 +649,15 @@ bool j5_plus::common::CMatFFT::WaveRfft(const double* pWave, double* pWork, size
         return true;
     }
     const size_t N = n / 2;
-    double* zr = pWork;
-    double* zi = pWork + N;
-    HalfComplexForward(pWave, zr, zi, N);
+    PairsForward(pWave, pWork, pWork + N, N);
 
     // Line 0 is the mean, every other line 2/n of the transform: 0-to-peak amplitudes. Both
     // scalings are powers of two and exact.
-    const double s0 = 1.0 / static_cast<double>(n);
-    const double s = 2.0 / static_cast<double>(n);
-    auto put = [&](size_t k, double xr, double xi) {
-        if (k < nLines) {
-            pOutRe[k] = (k == 0 ? s0 : s) * xr;
-            pOutIm[k] = (k == 0 ? s0 : s) * xi;
-        }
-    };
-    const double* wc = tb::StageCos(N);
-    const double* ws = tb::StageSin(N);
-    {
-        const double z0r = zr[0], z0i = zi[0];
-        put(0, z0r + z0i, 0.0);
-        put(N, z0r - z0i, 0.0);
-        pWork[0] = 0.0;
-        pWork[N] = 0.0;
-    }
-    // Lines k, N-k, N+k and n-k come from Z[k] and Z[N-k] and go to the same four places of
-    // work, so the split runs in place.
-    for (size_t k = 1; k < N - k; ++k) {
-        const double ar = zr[k], ai = zi[k], br = zr[N - k], bi = zi[N - k];
-        double xkr, xki, xmr, xmi;
-        SplitPair(ar, ai, br, bi, wc[k], ws[k], xkr, xki, xmr, xmi);
-        put(k, xkr, xki);
-        put(N - k, xmr, xmi);
-        put(N + k, xmr, -xmi);
-        put(n - k, xkr, -xki);
-        pWork[k] = xki;
-        pWork[N - k] = xmi;
-        pWork[N + k] = -xmi;
-        pWork[n - k] = -xki;
-    }
-    if (N >= 2) {
-        const size_t h = N / 2;
-        const double ar = zr[h], ai = zi[h];
-        put(h, ar, -ai);
-        put(N + h, ar, ai);
-        pWork[h] = -ai;
-        pWork[N + h] = ai;
+    WaveSplit(pWork, n, pOutRe, pOutIm, nLines, 1.0 / static_cast<double>(n), 2.0 / static_cast<double>(n));
+    // Lines above n/2 mirror those below.
+    for (size_t k = N + 1; k < nLines; ++k) {
+        pOutRe[k] = pOutRe[n - k];
+        pOutIm[k] = -pOutIm[n - k];
     }
     return true;
 }
@@ -427,39 +682,8 @@ bool j5_plus::common::CMatFFT::XfrRfft(double* pRe, double* pIm, size_t n, doubl
         pIm[0] = 0.0;
     } else {
         const size_t N = n / 2;
-        HalfComplexForward(pRe, pIm, pIm + N, N);
-        const double* zr = pIm;
-        const double* zi = pIm + N;
-        const double* wc = tb::StageCos(N);
-        const double* ws = tb::StageSin(N);
-        const double z0r = zr[0], z0i = zi[0];
-        pRe[0] = z0r + z0i;
-        pRe[N] = z0r - z0i;
-        pIm[0] = 0.0;
-        pIm[N] = 0.0;
-        // Z[k] and Z[N-k] sit in im at k, N+k, N-k and n-k, exactly the places their four lines
-        // go to: read all, then write.
-        for (size_t k = 1; k < N - k; ++k) {
-            const double ar = zr[k], ai = zi[k], br = zr[N - k], bi = zi[N - k];
-            double xkr, xki, xmr, xmi;
-            SplitPair(ar, ai, br, bi, wc[k], ws[k], xkr, xki, xmr, xmi);
-            pRe[k] = xkr;
-            pIm[k] = xki;
-            pRe[n - k] = xkr;
-            pIm[n - k] = -xki;
-            pRe[N - k] = xmr;
-            pIm[N - k] = xmi;
-            pRe[N + k] = xmr;
-            pIm[N + k] = -xmi;
-        }
-        if (N >= 2) {
-            const size_t h = N / 2;
-            const double ar = zr[h], ai = zi[h];
-            pRe[h] = ar;
-            pIm[h] = -ai;
-            pRe[N + h] = ar;
-            pIm[N + h] = ai;
-        }
+        PairsForward(pRe, pIm, pIm + N, N);
+        XfrSplit(pRe, pIm, n);
     }
     pOutRe[0] = pRe[0];
     pOutIm[0] = 0.0;
@@ -494,7 +718,7 @@ bool j5_plus::common::CMatFFT::WindowCore(double a, double b, double c, double d
 
 bool j5_plus::common::CMatFFT::GetCosSinI(int64_t i, int64_t n, double* pCos, double* pSin) noexcept
 {
-    if (pCos == nullptr || pSin == nullptr || n <= 0 || !std::has_single_bit(static_cast<uint64_t>(n)))
+    if (pCos == nullptr || pSin == nullptr || n <= 0 || (n & (n - 1)) != 0)
         return false;
     // k = (i mod n)*131072/n, by shifts so that no length can overflow the product.
     const uint64_t m = static_cast<uint64_t>(i) & static_cast<uint64_t>(n - 1);
@@ -519,13 +743,11 @@ bool j5_plus::common::CMatFFT::LclFftCore(double* pRe, double* pIm, size_t n, bo
         return false;
     LclGenerateTable();
     if (bInverse) {
-        BitReverseInPlace(pRe, pIm, n);
-        Stages<true>(pRe, pIm, n);
+        InPlaceInverse(pRe, pIm, n);
     } else {
         // The forward core treats its input as real, whatever im held.
         std::fill_n(pIm, n, 0.0);
-        BitReverseInPlace(pRe, pIm, n);
-        Stages<false>(pRe, pIm, n);
+        InPlaceForward(pRe, pIm, n);
     }
     return true;
 }
