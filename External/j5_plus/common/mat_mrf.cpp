@@ -278,13 +278,7 @@ bool CMatMrf::SetInputData(const double* pSrc, uint64_t nCount, int64_t iStart, 
 bool CMatMrf::SetInputData(const CDataArrayFloatT<double>& src, uint64_t nCount, int64_t iStart,
                            bool bRing) noexcept
 {
-    if (src.size() == 0)
-        return false;
-    if (nCount == 0)
-        nCount = src.size();
-    if (!bRing && !InsideArray(iStart, nCount, src.size()))
-        return false;
-    return LclSetBlock(src.data(), nCount, iStart, bRing ? src.size() : 0);
+    return LclSetArray(src, nCount, iStart, bRing);
 }
 
 bool CMatMrf::SetInputDataUInt32(uint32_t v) noexcept
@@ -301,13 +295,7 @@ bool CMatMrf::SetInputDataUInt32(const uint32_t* pSrc, uint64_t nCount, int64_t 
 bool CMatMrf::SetInputDataUInt32(const CDataArrayIntegerT<unsigned int>& src, uint64_t nCount, int64_t iStart,
                                  bool bRing) noexcept
 {
-    if (src.size() == 0)
-        return false;
-    if (nCount == 0)
-        nCount = src.size();
-    if (!bRing && !InsideArray(iStart, nCount, src.size()))
-        return false;
-    return LclSetBlock(src.data(), nCount, iStart, bRing ? src.size() : 0);
+    return LclSetArray(src, nCount, iStart, bRing);
 }
 
 double CMatMrf::GetOutputData() noexcept
@@ -323,15 +311,7 @@ uint64_t CMatMrf::GetOutputData(double* pDst, uint64_t nCount, int64_t iStart, u
 uint64_t CMatMrf::GetOutputData(CDataArrayFloatT<double>* pDst, uint64_t nCount, int64_t iStart,
                                 bool bRing) noexcept
 {
-    if (pDst == nullptr || pDst->size() == 0)
-        return 0;
-    uint64_t nWant = nCount == 0 ? m_nUnread : nCount;
-    if (!bRing) {
-        if (!InsideArray(iStart, 0, pDst->size()))
-            return 0;
-        nWant = std::min<uint64_t>(nWant, pDst->size() - static_cast<uint64_t>(iStart));
-    }
-    return LclGetBlock(pDst->data(), nWant, iStart, bRing ? pDst->size() : 0, [](double v) { return v; });
+    return LclGetArray(pDst, nCount == 0 ? m_nUnread : nCount, iStart, bRing, [](double v) { return v; });
 }
 
 uint32_t CMatMrf::GetOutputDataUInt32() noexcept
@@ -348,15 +328,7 @@ uint64_t CMatMrf::GetOutputDataUInt32(uint32_t* pDst, uint64_t nCount, int64_t i
 uint64_t CMatMrf::GetOutputDataUInt32(CDataArrayIntegerT<unsigned int>* pDst, uint64_t nCount, int64_t iStart,
                                       bool bRing) noexcept
 {
-    if (pDst == nullptr || pDst->size() == 0)
-        return 0;
-    uint64_t nWant = nCount;
-    if (!bRing) {
-        if (!InsideArray(iStart, 0, pDst->size()))
-            return 0;
-        nWant = std::min<uint64_t>(nWant, pDst->size() - static_cast<uint64_t>(iStart));
-    }
-    return LclGetBlock(pDst->data(), nWant, iStart, bRing ? pDst->size() : 0, ToUInt32);
+    return LclGetArray(pDst, nCount, iStart, bRing, ToUInt32);
 }
 
 void CMatMrf::LclFreeFirTbl() noexcept
@@ -419,4 +391,29 @@ uint64_t CMatMrf::LclGetBlock(T* pDst, uint64_t nCount, int64_t iStart, uint64_t
         i = nRingLen == 0 ? i + 1 : NextIndex(i, nRingLen);
     }
     return nTake;
+}
+
+template <typename Array>
+bool CMatMrf::LclSetArray(const Array& src, uint64_t nCount, int64_t iStart, bool bRing) noexcept
+{
+    if (src.size() == 0)
+        return false;
+    if (nCount == 0)
+        nCount = src.size();
+    if (!bRing && !InsideArray(iStart, nCount, src.size()))
+        return false;
+    return LclSetBlock(src.data(), nCount, iStart, bRing ? src.size() : 0);
+}
+
+template <typename Array, typename Conv>
+uint64_t CMatMrf::LclGetArray(Array* pDst, uint64_t nWant, int64_t iStart, bool bRing, Conv conv) noexcept
+{
+    if (pDst == nullptr || pDst->size() == 0)
+        return 0;
+    if (!bRing) {
+        if (!InsideArray(iStart, 0, pDst->size()))
+            return 0;
+        nWant = std::min<uint64_t>(nWant, pDst->size() - static_cast<uint64_t>(iStart));
+    }
+    return LclGetBlock(pDst->data(), nWant, iStart, bRing ? pDst->size() : 0, conv);
 }

@@ -125,6 +125,10 @@ private:
     bool LclSetBlock(const T* pSrc, uint64_t nCount, int64_t iStart, uint64_t nRingLen) noexcept;
     template <typename T, typename Conv>
     uint64_t LclGetBlock(T* pDst, uint64_t nCount, int64_t iStart, uint64_t nRingLen, Conv conv) noexcept;
+    template <typename Array>
+    bool LclSetArray(const Array& src, uint64_t nCount, int64_t iStart, bool bRing) noexcept;
+    template <typename Array, typename Conv>
+    uint64_t LclGetArray(Array* pDst, uint64_t nWant, int64_t iStart, bool bRing, Conv conv) noexcept;
 
     CMatFir::RATE_CONV m_eRateConv = CMatFir::RATE_CONV_NONE;
     matmrf::OVS_RAT m_eOvsRat = matmrf::OVS_RAT_1;

@@ -1,13 +1,12 @@
 #include "common/mat_fir.h"
 #include "common/mat_fir_std_coef.h"
-#include "common/tests/tone_fit.h"
+#include "common/tests/dsp_test_util.h"
 #include "support/alloc_watch.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
-#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,18 +16,6 @@ namespace {
 using j5_plus::common::CMatFir;
 using j5_plus::common::MatFirStdCoef;
 
-// Feeds every input and collects every output, reading after each input.
-std::vector<double> Stream(CMatFir& fir, const std::vector<double>& aIn)
-{
-    std::vector<double> aOut;
-    for (double x : aIn) {
-        EXPECT_TRUE(fir.SetInputData(x));
-        while (fir.GetNumOutputData() > 0)
-            aOut.push_back(fir.GetOutputData());
-    }
-    return aOut;
-}
-
 CMatFir Prepared(const std::vector<double>& aCoef, CMatFir::RATE_CONV eMode, size_t nRatio)
 {
     CMatFir fir;
@@ -36,16 +23,6 @@ CMatFir Prepared(const std::vector<double>& aCoef, CMatFir::RATE_CONV eMode, siz
     fir.SetRateConv(eMode, nRatio);
     fir.PrepFir();
     return fir;
-}
-
-std::vector<double> RandomSignal(size_t n, uint32_t seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> a(n);
-    for (double& v : a)
-        v = dist(gen);
-    return a;
 }
 
 // The textbook FIR at one rate: y[t] = Σ h[i]·x[t - (N-1) + i], h[0] on the oldest sample.
@@ -75,7 +52,7 @@ TEST_P(MatFirStdImpulse, ImpulseResponseIsTheTableOrItsDelay)
     ASSERT_TRUE(fir.SetStdCoef(eKind, false));
     EXPECT_EQ(fir.GetDelay(), static_cast<double>(h.size() - 1) / 2.0);
     fir.PrepFir();
-    const std::vector<double> aOut = Stream(fir, aImpulse);
+    const std::vector<double> aOut = j5_test::FeedAndTake(fir, aImpulse);
     ASSERT_EQ(aOut.size(), aImpulse.size());
     for (size_t i = 0; i < aOut.size(); ++i)
         EXPECT_EQ(aOut[i], i < h.size() ? h[h.size() - 1 - i] : 0.0) << i;
@@ -84,7 +61,7 @@ TEST_P(MatFirStdImpulse, ImpulseResponseIsTheTableOrItsDelay)
     ASSERT_TRUE(through.SetStdCoef(eKind, true));
     EXPECT_EQ(through.GetDelay(), fir.GetDelay());
     through.PrepFir();
-    const std::vector<double> aDelayed = Stream(through, aImpulse);
+    const std::vector<double> aDelayed = j5_test::FeedAndTake(through, aImpulse);
     for (size_t i = 0; i < aDelayed.size(); ++i)
         EXPECT_EQ(aDelayed[i], i == (h.size() - 1) / 2 ? 1.0 : 0.0) << i;
 }
@@ -100,7 +77,7 @@ TEST(MatFir, ThroughStageOfKindOneDelaysByEighteen)
     std::vector<double> aIn(30);
     for (size_t i = 0; i < aIn.size(); ++i)
         aIn[i] = static_cast<double>(i + 1);
-    const std::vector<double> aOut = Stream(fir, aIn);
+    const std::vector<double> aOut = j5_test::FeedAndTake(fir, aIn);
     for (size_t i = 0; i < aOut.size(); ++i)
         EXPECT_EQ(aOut[i], i < 18 ? 0.0 : static_cast<double>(i - 17)) << i;
 }
@@ -142,7 +119,7 @@ TEST(MatFir, SettersValidateAndNormalise)
 TEST(MatFir, DownSamplingPicksFromTheFirstInput)
 {
     CMatFir fir = Prepared({1.0}, CMatFir::RATE_CONV_DOWN, 2);
-    EXPECT_EQ(Stream(fir, {1, 2, 3, 4, 5}), (std::vector<double>{1, 3, 5}));
+    EXPECT_EQ(j5_test::FeedAndTake(fir, {1, 2, 3, 4, 5}), (std::vector<double>{1, 3, 5}));
 }
 
 TEST(MatFir, ThroughUpSamplingRepeatsEachInput)
@@ -154,13 +131,13 @@ TEST(MatFir, ThroughUpSamplingRepeatsEachInput)
     fir.PrepFir();
     // A one-tap filtering stage sees the zero-stuffed stream with the gain 2: 2x, 0. A through
     // stage holds each input instead.
-    EXPECT_EQ(Stream(fir, {3, 4}), (std::vector<double>{6, 0, 8, 0}));
+    EXPECT_EQ(j5_test::FeedAndTake(fir, {3, 4}), (std::vector<double>{6, 0, 8, 0}));
 
     CMatFir through;
     ASSERT_TRUE(through.SetStdCoef(CMatFir::FIR_COEF_2, true));  // 7 taps: delay 6
     through.SetRateConv(CMatFir::RATE_CONV_UP, 2);
     through.PrepFir();
-    const std::vector<double> aOut = Stream(through, {1, 2, 3, 4, 5, 6, 7});
+    const std::vector<double> aOut = j5_test::FeedAndTake(through, {1, 2, 3, 4, 5, 6, 7});
     // Each input held for two output samples, six output samples late.
     EXPECT_EQ(aOut, (std::vector<double>{0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4}));
 }
@@ -179,15 +156,15 @@ class MatFirPolyphase : public ::testing::TestWithParam<PolyCase> {};
 TEST_P(MatFirPolyphase, MatchesTheSingleRateFilter)
 {
     const PolyCase& pc = GetParam();
-    const std::vector<double> aH = RandomSignal(pc.nTaps, 7);
-    const std::vector<double> aX = RandomSignal(97, 11);
+    const std::vector<double> aH = j5_test::RandomSignal(pc.nTaps, 7);
+    const std::vector<double> aX = j5_test::RandomSignal(97, 11);
 
     std::vector<double> aStuffed(aX.size() * pc.nRatio, 0.0);
     for (size_t i = 0; i < aX.size(); ++i)
         aStuffed[i * pc.nRatio] = aX[i] * static_cast<double>(pc.nRatio);
     const std::vector<double> aUpRef = DirectFir(aH, aStuffed);
     CMatFir up = Prepared(aH, CMatFir::RATE_CONV_UP, pc.nRatio);
-    const std::vector<double> aUp = Stream(up, aX);
+    const std::vector<double> aUp = j5_test::FeedAndTake(up, aX);
     ASSERT_EQ(aUp.size(), aUpRef.size());
     // The same products summed in another order: at most N·ε·Σ|h·x| ≈ 1e-13 apart.
     for (size_t i = 0; i < aUp.size(); ++i)
@@ -195,7 +172,7 @@ TEST_P(MatFirPolyphase, MatchesTheSingleRateFilter)
 
     const std::vector<double> aFull = DirectFir(aH, aX);
     CMatFir down = Prepared(aH, CMatFir::RATE_CONV_DOWN, pc.nRatio);
-    const std::vector<double> aDown = Stream(down, aX);
+    const std::vector<double> aDown = j5_test::FeedAndTake(down, aX);
     ASSERT_EQ(aDown.size(), (aX.size() + pc.nRatio - 1) / pc.nRatio);
     for (size_t i = 0; i < aDown.size(); ++i)
         ASSERT_NEAR(aDown[i], aFull[i * pc.nRatio], 1e-12) << "output " << i;
@@ -229,7 +206,7 @@ TEST_P(MatFirStdTone, SineAmplitudeIsTheResponseMagnitude)
             aIn[i] = std::sin(2.0 * std::numbers::pi * f * static_cast<double>(i) + 0.3);
         // Once the delay line is full the output is exactly the steady state; only the
         // rounding of N products remains (below 1e-14).
-        const j5_test::ToneFit fit = j5_test::FitTone(Stream(fir, aIn), h.size(), f);
+        const j5_test::ToneFit fit = j5_test::FitTone(j5_test::FeedAndTake(fir, aIn), h.size(), f);
         const double mag = j5_test::FirMagnitude(h.data(), h.size(), f);
         EXPECT_NEAR(fit.dAmplitude, mag, 1e-12) << "f = " << f;
         EXPECT_LT(fit.dResidualRms, 1e-12) << "f = " << f;

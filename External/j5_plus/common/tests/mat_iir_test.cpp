@@ -1,5 +1,5 @@
 #include "common/mat_iir.h"
-#include "common/tests/tone_fit.h"
+#include "common/tests/dsp_test_util.h"
 #include "support/alloc_watch.h"
 
 #include <gtest/gtest.h>

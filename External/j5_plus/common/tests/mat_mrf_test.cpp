@@ -1,6 +1,6 @@
 #include "common/mat_fir_std_coef.h"
 #include "common/mat_mrf.h"
-#include "common/tests/tone_fit.h"
+#include "common/tests/dsp_test_util.h"
 #include "support/alloc_watch.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include <limits>
 #include <numbers>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -74,34 +73,12 @@ CMatMrf Converter(CMatFir::RATE_CONV eMode, int32_t iCode, uint64_t nRingLen, bo
     return mrf;
 }
 
-// Feeds every sample and takes every converted one after each input.
-std::vector<double> Convert(CMatMrf& mrf, const std::vector<double>& aIn)
-{
-    std::vector<double> aOut;
-    for (double x : aIn) {
-        EXPECT_TRUE(mrf.SetInputData(x));
-        while (mrf.GetNumOutputData() > 0)
-            aOut.push_back(mrf.GetOutputData());
-    }
-    return aOut;
-}
-
-std::vector<double> RandomSignal(size_t n, uint32_t seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> a(n);
-    for (double& v : a)
-        v = dist(gen);
-    return a;
-}
-
 TEST(MatMrf, DefaultPassesSamplesUnchanged)
 {
     CMatMrf mrf;
     EXPECT_EQ(mrf.GetDelay(), 0.0);
     const std::vector<double> aIn = {1.5, -2.0, 3.25, 0.0, 1e-300};
-    EXPECT_EQ(Convert(mrf, aIn), aIn);
+    EXPECT_EQ(j5_test::FeedAndTake(mrf, aIn), aIn);
     for (int i = 0; i < 1024; ++i)
         ASSERT_TRUE(mrf.SetInputData(i));
     EXPECT_EQ(mrf.GetNumOutputData(), 1024u) << "a ring of 1024 samples";
@@ -216,8 +193,8 @@ TEST_P(MatMrfChain, EqualsTheDocumentedChain)
     const CMatFir::RATE_CONV eMode = oc.iCode == 1 ? kNone : GetParam().eMode;
     CMatMrf mrf = Converter(GetParam().eMode, oc.iCode, 4096, GetParam().bThrough);
     CRefChain ref(oc, eMode, GetParam().bThrough);
-    const std::vector<double> aIn = RandomSignal(eMode == kDown ? 3 * oc.nRatio + 40 : 40, 3);
-    const std::vector<double> aOut = Convert(mrf, aIn);
+    const std::vector<double> aIn = j5_test::RandomSignal(eMode == kDown ? 3 * oc.nRatio + 40 : 40, 3);
+    const std::vector<double> aOut = j5_test::FeedAndTake(mrf, aIn);
     EXPECT_EQ(aOut, ref.Convert(aIn));
     EXPECT_EQ(aOut.size(), eMode == kUp     ? aIn.size() * oc.nRatio
                            : eMode == kDown ? (aIn.size() + oc.nRatio - 1) / oc.nRatio
@@ -243,7 +220,7 @@ TEST_P(MatMrfThroughDelay, OutputIsTheInputShiftedByGetDelay)
     for (size_t i = 0; i < aIn.size(); ++i)
         aIn[i] = static_cast<double>(i + 1);
     auto input = [&](int64_t i) { return i < 0 ? 0.0 : aIn[static_cast<size_t>(i)]; };
-    const std::vector<double> aOut = Convert(mrf, aIn);
+    const std::vector<double> aOut = j5_test::FeedAndTake(mrf, aIn);
     for (size_t k = 0; k < aOut.size(); ++k) {
         const int64_t n = static_cast<int64_t>(k);
         const double expected =
@@ -320,7 +297,7 @@ TEST_P(MatMrfTone, KeepsAmplitudeFrequencyAndDelay)
         fOut = fHigh;  // input sample k sits at output sample R·k
         nSkip = nLowSkip * oc.nRatio;
     }
-    const std::vector<double> aOut = Convert(mrf, aIn);
+    const std::vector<double> aOut = j5_test::FeedAndTake(mrf, aIn);
     const j5_test::ToneFit fit = j5_test::FitTone(aOut, nSkip, fOut);
 
     if (eMode == kDown) {
@@ -354,9 +331,9 @@ INSTANTIATE_TEST_SUITE_P(Codes, MatMrfTone, ::testing::ValuesIn(FilteredChains()
 
 TEST(MatMrf, StreamingInChunksEqualsAllAtOnce)
 {
-    const std::vector<double> aIn = RandomSignal(3000, 5);
+    const std::vector<double> aIn = j5_test::RandomSignal(3000, 5);
     CMatMrf whole = Converter(kDown, 8, 4096);
-    const std::vector<double> aExpected = Convert(whole, aIn);
+    const std::vector<double> aExpected = j5_test::FeedAndTake(whole, aIn);
     ASSERT_EQ(aExpected.size(), 150u);
 
     // Random chunk sizes through the pointer form, read back in random portions into a ring.
@@ -429,7 +406,7 @@ TEST(MatMrf, RefusesInputThatWouldOverwriteUnreadSamples)
 TEST(MatMrf, FrameSizedRingTakesAWholeFrame)
 {
     CMatMrf mrf = Converter(kDown, 3, 16);  // ratio 4, 64-sample frames
-    const std::vector<double> aFrame = RandomSignal(64, 21);
+    const std::vector<double> aFrame = j5_test::RandomSignal(64, 21);
     CMatMrf reference = Converter(kDown, 3, 4096);
 
     for (int frame = 0; frame < 3; ++frame) {
@@ -566,7 +543,7 @@ TEST(MatMrf, EmptyReadsAndResets)
     EXPECT_EQ(mrf.GetOutputData(), 0.0);
     EXPECT_EQ(mrf, fresh) << "reading nothing moves nothing";
 
-    const std::vector<double> aIn = RandomSignal(40, 1);
+    const std::vector<double> aIn = j5_test::RandomSignal(40, 1);
     CMatMrf ref = Converter(kDown, 2, 32);
     for (size_t i = 0; i < 20; ++i) {
         ASSERT_TRUE(mrf.SetInputData(aIn[i]));
@@ -615,7 +592,7 @@ TEST(MatMrf, FeedingAndReadingDoNotAllocate)
 {
     CMatMrf down = Converter(kDown, 20, 64);
     CMatMrf up = Converter(kUp, 10, 64);
-    const std::vector<double> aIn = RandomSignal(2000, 2);
+    const std::vector<double> aIn = j5_test::RandomSignal(2000, 2);
     std::vector<double> aOut(64);
     j5_test::CAllocWatch watch;
     ASSERT_TRUE(down.SetInputData(aIn.data(), aIn.size(), 0, 0));

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace j5_test {
@@ -80,6 +84,31 @@ inline double FirMagnitude(const double* pH, size_t n, double f)
         im -= pH[i] * std::sin(2.0 * std::numbers::pi * f * static_cast<double>(i));
     }
     return std::hypot(re, im);
+}
+
+// Uniform values in [-1, 1) from a fixed seed.
+inline std::vector<double> RandomSignal(size_t n, uint32_t seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    std::vector<double> a(n);
+    for (double& v : a)
+        v = dist(gen);
+    return a;
+}
+
+// Feeds every sample to a streaming converter (`SetInputData`, `GetNumOutputData`,
+// `GetOutputData`) and takes every output after each input.
+template <typename Converter>
+std::vector<double> FeedAndTake(Converter& conv, const std::vector<double>& aIn)
+{
+    std::vector<double> aOut;
+    for (double x : aIn) {
+        EXPECT_TRUE(conv.SetInputData(x));
+        while (conv.GetNumOutputData() > 0)
+            aOut.push_back(conv.GetOutputData());
+    }
+    return aOut;
 }
 
 }  // namespace j5_test
