@@ -3,6 +3,7 @@
 #include "common/data_array/data_array_bool.h"
 #include "common/data_array/data_array_float_t_private.h"
 #include "common/data_array/data_array_integer_t_private.h"
+#include "common/data_array/data_array_mtx_float_t_private.h"
 #include "common/data_cplx/data_array_cplx_t_private.h"
 #include "common/data_cplx/data_array_mtx_cplx_t_private.h"
 #include "common/data_cplx/data_mtx_cplx_t_private.h"
