@@ -19,36 +19,21 @@ constexpr double kPivotEpsilon = 2.220446049250313e-16;  // 2^-52
 
 }  // namespace
 
-uint64_t mtxp::ShortestCell(const ArrMtx& m)
+CMatMtxp::ChannelBlock CMatMtxp::ChannelBlock::For(const CDataArrayMtxCplxT<double>& gxy) const
 {
-    const uint64_t nCells = Rows(m) * Cols(m);
-    if (nCells == 0)
-        return 0;
-    uint64_t nMin = UINT64_MAX;
-    for (uint64_t r = 0; r < Rows(m); ++r) {
-        for (uint64_t c = 0; c < Cols(m); ++c) {
-            const CDataArrayCplxT<double>* pCell = m.GetElmPtr(r, c);
-            const uint64_t n = pCell ? pCell->GetSize() : 0;
-            nMin = n < nMin ? n : nMin;
-        }
-    }
-    return nMin;
+    return bBlock ? *this : ChannelBlock{false, mtxp::Rows(gxy), mtxp::Cols(gxy), 0, 0};
 }
 
-uint64_t mtxp::ShortestCell(const CDataArrayMtxFloatT<double>& m)
+bool CMatMtxp::ChannelBlock::FitsCross(const CDataArrayMtxCplxT<double>& gxx,
+                                       const CDataArrayMtxCplxT<double>& gxy,
+                                       const CDataArrayMtxCplxT<double>& gyy) const
 {
-    const uint64_t nCells = Rows(m) * Cols(m);
-    if (nCells == 0)
-        return 0;
-    uint64_t nMin = UINT64_MAX;
-    for (uint64_t r = 0; r < Rows(m); ++r) {
-        for (uint64_t c = 0; c < Cols(m); ++c) {
-            const CDataArrayFloatT<double>* pCell = m.GetElmPtr(r, c);
-            const uint64_t n = pCell ? pCell->size() : 0;
-            nMin = n < nMin ? n : nMin;
-        }
-    }
-    return nMin;
+    using mtxp::Fits;
+    const uint64_t m = nInputs, p = nOutputs, io = nInputOffset, oo = nOutputOffset;
+    if (!bBlock)
+        return mtxp::HasShape(gxx, m, m) && mtxp::HasShape(gxy, m, p) && mtxp::HasShape(gyy, p, p);
+    return Fits(io, m, mtxp::Rows(gxx)) && Fits(io, m, mtxp::Cols(gxx)) && Fits(io, m, mtxp::Rows(gxy)) &&
+           Fits(oo, p, mtxp::Cols(gxy)) && Fits(oo, p, mtxp::Rows(gyy)) && Fits(oo, p, mtxp::Cols(gyy));
 }
 
 void mtxp::SetZero(Mtx* pM)
@@ -234,6 +219,31 @@ bool CMatMtxp::LclMulMS(const Mtx& a, const CDataCplxT<double>& s, Mtx* pOut)
     for (uint64_t i = 0; i < mtxp::Rows(a); ++i)
         for (uint64_t j = 0; j < mtxp::Cols(a); ++j)
             out.Set(i, j, src(i, j) * f);
+    return true;
+}
+
+bool CMatMtxp::LclLargestLineNorm(const CDataArrayMtxCplxT<double>& a, uint64_t nLines, bool bBlock,
+                                  uint64_t nRows, uint64_t nCols, uint64_t r0, uint64_t c0, Mtx* pWork,
+                                  double* pNorm)
+{
+    double dLargest = 0.0;
+    for (uint64_t j = 0; j < nLines; ++j) {
+        if (!mtxp::TakeLine(a, pWork, j, bBlock, nRows, nCols, r0, c0))
+            return false;
+        const double d = LclGetNormEuclid(*pWork);
+        dLargest = d > dLargest ? d : dLargest;
+    }
+    *pNorm = dLargest;
+    return true;
+}
+
+bool CMatMtxp::LclWeightMatrix(Mtx* pW, const double* pWeights)
+{
+    if (pWeights == nullptr || !LclIdenticalM(pW))
+        return false;
+    MtxView w(*pW);
+    for (uint64_t i = 0; i < mtxp::Rows(*pW); ++i)
+        w.Set(i, i, Cplx(pWeights[i], 0.0));
     return true;
 }
 

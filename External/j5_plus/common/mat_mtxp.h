@@ -255,8 +255,15 @@ private:
                                     Mtx* pH, Mtx* pP, Mtx* pR, Mtx* pHc, Pivots* pRowPivots,
                                     Pivots* pColPivots, double dThreshold);
 
-    // Shared bodies of the block and full-array forms.
+    // Shared steps and bodies of the block and full-array forms.
     struct ChannelBlock;
+    // The largest Frobenius norm over lines 0 … nLines − 1 of the nRows × nCols block at (r0, c0)
+    // (the whole line when not bBlock). False when a line cannot be taken.
+    static bool LclLargestLineNorm(const CDataArrayMtxCplxT<double>& a, uint64_t nLines, bool bBlock,
+                                   uint64_t nRows, uint64_t nCols, uint64_t r0, uint64_t c0, Mtx* pWork,
+                                   double* pNorm);
+    // W = diag(pWeights[0 … rows − 1]) for a square pW.
+    static bool LclWeightMatrix(Mtx* pW, const double* pWeights);
     static bool LclCalcXfrBody(CDataArrayMtxCplxT<double>* pOut, const CDataArrayMtxCplxT<double>& gxx,
                                const CDataArrayMtxCplxT<double>& gxy, const ChannelBlock& blk,
                                CDataArrayBool* pSingularLines);

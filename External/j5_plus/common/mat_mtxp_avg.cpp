@@ -11,21 +11,11 @@ namespace j5_plus::common {
 
 namespace {
 
-using mtxp::ArrMtx;
-using mtxp::ConstMtxView;
-using mtxp::Cplx;
-using mtxp::Fits;
-using mtxp::HasShape;
-using mtxp::Mtx;
-using mtxp::MtxView;
+// The helpers shared by the routines of this class.
+using namespace mtxp;
 
 // The pair power ratio beyond which two inputs count as too unequal to separate.
 constexpr double kMaxInputPowerRatio = 100000.0;
-
-bool CoversLines(const ArrMtx& a, uint64_t nLines)
-{
-    return mtxp::ShortestCell(a) >= nLines;
-}
 
 // The line range of the averaging forms from its double arguments: a first of 0 or below is line
 // 0, a positive one rounds to the nearest line but at least 1; a last of 0 or below is the last
@@ -144,23 +134,13 @@ bool CMatMtxp::LclUpdCrossEx3Body(ArrMtx* pGxx, ArrMtx* pGxy, ArrMtx* pGyy, cons
 {
     if (pGxx == nullptr || pGxy == nullptr || pGyy == nullptr)
         return false;
-    const uint64_t m = blk.bBlock ? blk.nInputs : mtxp::Rows(*pGxy);
-    const uint64_t p = blk.bBlock ? blk.nOutputs : mtxp::Cols(*pGxy);
-    const uint64_t io = blk.bBlock ? blk.nInputOffset : 0;
-    const uint64_t oo = blk.bBlock ? blk.nOutputOffset : 0;
+    const ChannelBlock b = blk.For(*pGxy);
+    const uint64_t m = b.nInputs, p = b.nOutputs, io = b.nInputOffset, oo = b.nOutputOffset;
     const uint64_t n = mtxp::Lines(*pGxy);
-    if (m == 0 || p == 0)
-        return false;
     // Every shape is settled before the first line is touched, so a mismatch can neither read
     // outside a matrix nor leave the kept matrices half updated.
-    if (blk.bBlock) {
-        if (!Fits(io, m, mtxp::Rows(*pGxx)) || !Fits(io, m, mtxp::Cols(*pGxx)) ||
-            !Fits(io, m, mtxp::Rows(*pGxy)) || !Fits(oo, p, mtxp::Cols(*pGxy)) ||
-            !Fits(oo, p, mtxp::Rows(*pGyy)) || !Fits(oo, p, mtxp::Cols(*pGyy)))
-            return false;
-    } else if (!HasShape(*pGxx, m, m) || !HasShape(*pGyy, p, p)) {
+    if (m == 0 || p == 0 || !b.FitsCross(*pGxx, *pGxy, *pGyy))
         return false;
-    }
     if (!HasShape(newGxx, m, m) || !HasShape(newGxy, m, p) || !HasShape(newGyy, p, p))
         return false;
     if (pWeights != nullptr && (mtxp::Rows(*pWeights) != p || mtxp::Cols(*pWeights) == 0))
@@ -169,8 +149,7 @@ bool CMatMtxp::LclUpdCrossEx3Body(ArrMtx* pGxx, ArrMtx* pGxy, ArrMtx* pGyy, cons
     uint64_t nLast = 0;
     if (!LineRange(dFirst, dLast, n, &nFirst, &nLast))
         return false;
-    if (!CoversLines(*pGxx, n) || !CoversLines(*pGxy, n) || !CoversLines(*pGyy, n) ||
-        !CoversLines(newGxx, n) || !CoversLines(newGxy, n) || !CoversLines(newGyy, n) ||
+    if (!mtxp::AllCoverLines(n, *pGxx, *pGxy, *pGyy, newGxx, newGxy, newGyy) ||
         (pWeights != nullptr && !CoversLines(*pWeights, n)))
         return false;
     // The mask is indexed by line number: it must reach the last line processed.
@@ -184,11 +163,8 @@ bool CMatMtxp::LclUpdCrossEx3Body(ArrMtx* pGxx, ArrMtx* pGxy, ArrMtx* pGyy, cons
         return false;
 
     double dLargest = 0.0;
-    for (uint64_t j = 0; j < n; ++j) {
-        if (!newGxx.GetLine(&nxx, j))
-            return false;
-        dLargest = std::max(dLargest, LclGetNormEuclid(nxx));
-    }
+    if (!LclLargestLineNorm(newGxx, n, false, m, m, 0, 0, &nxx, &dLargest))
+        return false;
     const Cplx alpha(dAlpha, 0.0);
     const Cplx beta(dBeta, 0.0);
 
@@ -302,9 +278,7 @@ bool CMatMtxp::UpdCrossEx6(ArrMtx* pGxx, ArrMtx* pGxy, ArrMtx* pGyy, ArrMtx* pGx
         return false;
     if (n == 0)
         return true;
-    if (!CoversLines(*pGxx, n) || !CoversLines(*pGxy, n) || !CoversLines(*pGyy, n) ||
-        !CoversLines(*pGxz, n) || !CoversLines(newGxx, n) || !CoversLines(newGxy, n) ||
-        !CoversLines(newGyy, n) || !CoversLines(newGxz, n) ||
+    if (!mtxp::AllCoverLines(n, *pGxx, *pGxy, *pGyy, *pGxz, newGxx, newGxy, newGyy, newGxz) ||
         (pWeights != nullptr && !CoversLines(*pWeights, n)))
         return false;
 
@@ -320,11 +294,8 @@ bool CMatMtxp::UpdCrossEx6(ArrMtx* pGxx, ArrMtx* pGxy, ArrMtx* pGyy, ArrMtx* pGx
     colPivots.SetSize(m, static_cast<long long>(0), true);
 
     double dLargest = 0.0;
-    for (uint64_t j = 0; j < n; ++j) {
-        if (!newGxx.GetLine(&nxx, j))
-            return false;
-        dLargest = std::max(dLargest, LclGetNormEuclid(nxx));
-    }
+    if (!LclLargestLineNorm(newGxx, n, false, m, m, 0, 0, &nxx, &dLargest))
+        return false;
     const Cplx alpha(dAlpha, 0.0);
     const Cplx beta(dBeta, 0.0);
 

@@ -10,13 +10,8 @@ namespace j5_plus::common {
 
 namespace {
 
-using mtxp::ArrMtx;
-using mtxp::ConstMtxView;
-using mtxp::Cplx;
-using mtxp::Fits;
-using mtxp::HasShape;
-using mtxp::Mtx;
-using mtxp::MtxView;
+// The helpers shared by the routines of this class.
+using namespace mtxp;
 
 bool IsSquare(const Mtx& m)
 {
@@ -52,11 +47,6 @@ void Factor(MtxView& k, const ConstMtxView& a, uint64_t n)
 Cplx CheckedAt(const Mtx& m, uint64_t r, uint64_t c)
 {
     return {m.GetReal(r, c), m.GetImag(r, c)};
-}
-
-bool CoversLines(const ArrMtx& a, uint64_t nLines)
-{
-    return mtxp::ShortestCell(a) >= nLines;
 }
 
 }  // namespace
@@ -217,7 +207,7 @@ bool CMatMtxp::LclPartialCoherenceBody(CDataArrayMtxFloatT<double>* pOutReal, Ar
     }
     if (n == 0)
         return true;
-    if (!CoversLines(gxy, n) || !CoversLines(gxx, n) || !CoversLines(gyy, n) || !CoversLines(h, n))
+    if (!mtxp::AllCoverLines(n, gxy, gxx, gyy, h))
         return false;
 
     Mtx unique, work, k, lineXx, lineXy, lineYy, lineH, res;

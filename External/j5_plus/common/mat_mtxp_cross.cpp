@@ -9,18 +9,8 @@ namespace j5_plus::common {
 
 namespace {
 
-using mtxp::ArrMtx;
-using mtxp::ConstMtxView;
-using mtxp::Cplx;
-using mtxp::Fits;
-using mtxp::HasShape;
-using mtxp::Mtx;
-using mtxp::MtxView;
-
-bool CoversLines(const ArrMtx& a, uint64_t nLines)
-{
-    return mtxp::ShortestCell(a) >= nLines;
-}
+// The helpers shared by the routines of this class.
+using namespace mtxp;
 
 // Line matrices of one call, created once and reused for every line.
 struct FrameWork {
@@ -63,13 +53,11 @@ double ProductNorm(const Mtx& a, const Mtx& b, uint64_t m, uint64_t p)
     return std::sqrt(dSum);
 }
 
-// The shapes that every accumulation needs: Gxx m × m, Gxy m × p, Gyy p × p, frame columns with
-// at least m and p rows, each of the five holding at least nLines lines.
-bool AccumulatorsFit(const ArrMtx& gxx, const ArrMtx& gxy, const ArrMtx& gyy, const ArrMtx& x,
-                     const ArrMtx& y, uint64_t m, uint64_t p)
+// Frame columns hold the block's inputs (x) and outputs (y) in their first column.
+bool FramesFit(const ArrMtx& x, const ArrMtx& y, uint64_t m, uint64_t p, uint64_t io, uint64_t oo)
 {
-    return HasShape(gxx, m, m) && HasShape(gyy, p, p) && mtxp::Rows(x) >= m && mtxp::Cols(x) >= 1 &&
-           mtxp::Rows(y) >= p && mtxp::Cols(y) >= 1 && HasShape(gxy, m, p);
+    return Fits(io, m, mtxp::Rows(x)) && Fits(oo, p, mtxp::Rows(y)) && mtxp::Cols(x) >= 1 &&
+           mtxp::Cols(y) >= 1;
 }
 
 // x and y lines into the m × 1 and p × 1 work columns: the first m (p) rows of column 0.
@@ -84,15 +72,14 @@ bool CMatMtxp::SumCross(ArrMtx* pGxx, ArrMtx* pGxy, ArrMtx* pGyy, const ArrMtx& 
 {
     if (pGxx == nullptr || pGxy == nullptr || pGyy == nullptr)
         return false;
-    const uint64_t m = mtxp::Rows(*pGxy);
-    const uint64_t p = mtxp::Cols(*pGxy);
+    const ChannelBlock whole = ChannelBlock{}.For(*pGxy);
+    const uint64_t m = whole.nInputs, p = whole.nOutputs;
     const uint64_t n = mtxp::Lines(*pGxy);
-    if (m == 0 || p == 0 || !AccumulatorsFit(*pGxx, *pGxy, *pGyy, x, y, m, p))
+    if (m == 0 || p == 0 || !whole.FitsCross(*pGxx, *pGxy, *pGyy) || !FramesFit(x, y, m, p, 0, 0))
         return false;
     if (n == 0)
         return true;
-    if (!CoversLines(*pGxx, n) || !CoversLines(*pGxy, n) || !CoversLines(*pGyy, n) || !CoversLines(x, n) ||
-        !CoversLines(y, n))
+    if (!mtxp::AllCoverLines(n, *pGxx, *pGxy, *pGyy, x, y))
         return false;
     FrameWork w;
     if (!w.Create(m, p))
@@ -118,8 +105,8 @@ bool CMatMtxp::LclSumCrossRange(ArrMtx* pGxx, ArrMtx* pGxy, ArrMtx* pGyy, const 
 {
     if (pGxx == nullptr || pGxy == nullptr || pGyy == nullptr)
         return false;
-    const uint64_t m = mtxp::Rows(*pGxy);
-    const uint64_t p = mtxp::Cols(*pGxy);
+    const ChannelBlock whole = ChannelBlock{}.For(*pGxy);
+    const uint64_t m = whole.nInputs, p = whole.nOutputs;
     const uint64_t n = mtxp::Lines(*pGxy);
     // Sums without enough lines for even one target line would make "n − 1" wrap and let every
     // range pass.
@@ -128,15 +115,14 @@ bool CMatMtxp::LclSumCrossRange(ArrMtx* pGxx, ArrMtx* pGxy, ArrMtx* pGyy, const 
     const uint64_t nUsable = n - nTargetShift;
     if (nFirst >= nUsable || nLast >= nUsable || nFirst > nLast)
         return false;
-    if (m == 0 || p == 0 || !AccumulatorsFit(*pGxx, *pGxy, *pGyy, x, y, m, p))
+    if (m == 0 || p == 0 || !whole.FitsCross(*pGxx, *pGxy, *pGyy) || !FramesFit(x, y, m, p, 0, 0))
         return false;
     // The sums are added to in place, real and imaginary parts: a real-only sum would silently
     // drop the imaginary part of every cross product.
     if (!mtxp::IsComplex(*pGxx) || !mtxp::IsComplex(*pGxy) || !mtxp::IsComplex(*pGyy))
         return false;
     const uint64_t nTargetEnd = nLast + nTargetShift + 1;
-    if (!CoversLines(*pGxx, nTargetEnd) || !CoversLines(*pGxy, nTargetEnd) ||
-        !CoversLines(*pGyy, nTargetEnd) || !CoversLines(x, nLast + 1) || !CoversLines(y, nLast + 1))
+    if (!mtxp::AllCoverLines(nTargetEnd, *pGxx, *pGxy, *pGyy) || !mtxp::AllCoverLines(nLast + 1, x, y))
         return false;
     FrameWork w;
     if (!w.Create(m, p))
@@ -173,27 +159,14 @@ bool CMatMtxp::LclUpdCrossBody(ArrMtx* pGxx, ArrMtx* pGxy, ArrMtx* pGyy, const A
 {
     if (pGxx == nullptr || pGxy == nullptr || pGyy == nullptr)
         return false;
-    const uint64_t m = blk.bBlock ? blk.nInputs : mtxp::Rows(*pGxy);
-    const uint64_t p = blk.bBlock ? blk.nOutputs : mtxp::Cols(*pGxy);
-    const uint64_t io = blk.bBlock ? blk.nInputOffset : 0;
-    const uint64_t oo = blk.bBlock ? blk.nOutputOffset : 0;
+    const ChannelBlock b = blk.For(*pGxy);
+    const uint64_t m = b.nInputs, p = b.nOutputs, io = b.nInputOffset, oo = b.nOutputOffset;
     const uint64_t n = mtxp::Lines(*pGxy);
-    if (m == 0 || p == 0)
+    if (m == 0 || p == 0 || !b.FitsCross(*pGxx, *pGxy, *pGyy) || !FramesFit(x, y, m, p, io, oo))
         return false;
-    if (blk.bBlock) {
-        if (!Fits(io, m, mtxp::Rows(*pGxx)) || !Fits(io, m, mtxp::Cols(*pGxx)) ||
-            !Fits(io, m, mtxp::Rows(*pGxy)) || !Fits(oo, p, mtxp::Cols(*pGxy)) ||
-            !Fits(oo, p, mtxp::Rows(*pGyy)) || !Fits(oo, p, mtxp::Cols(*pGyy)) ||
-            !Fits(io, m, mtxp::Rows(x)) || !Fits(oo, p, mtxp::Rows(y)) || mtxp::Cols(x) == 0 ||
-            mtxp::Cols(y) == 0)
-            return false;
-    } else if (!AccumulatorsFit(*pGxx, *pGxy, *pGyy, x, y, m, p)) {
-        return false;
-    }
     if (n == 0)
         return true;
-    if (!CoversLines(*pGxx, n) || !CoversLines(*pGxy, n) || !CoversLines(*pGyy, n) || !CoversLines(x, n) ||
-        !CoversLines(y, n))
+    if (!mtxp::AllCoverLines(n, *pGxx, *pGxy, *pGyy, x, y))
         return false;
     FrameWork w;
     if (!w.Create(m, p))

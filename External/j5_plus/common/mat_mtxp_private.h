@@ -16,6 +16,13 @@ struct CMatMtxp::ChannelBlock {
     uint64_t nOutputs = 0;
     uint64_t nInputOffset = 0;
     uint64_t nOutputOffset = 0;
+
+    // The block that a call works on: this one, or the whole of gxy (inputs × outputs).
+    ChannelBlock For(const CDataArrayMtxCplxT<double>& gxy) const;
+    // Gxx holds the inputs × inputs block, Gxy the inputs × outputs one and Gyy the outputs ×
+    // outputs one (whole arrays: exactly those shapes).
+    bool FitsCross(const CDataArrayMtxCplxT<double>& gxx, const CDataArrayMtxCplxT<double>& gxy,
+                   const CDataArrayMtxCplxT<double>& gyy) const;
 };
 
 namespace mtxp {
@@ -59,10 +66,44 @@ inline uint64_t Cols(const CDataArrayMtxFloatT<double>& m)
     return m.GetCol();
 }
 
+inline uint64_t CellSize(const CDataArrayCplxT<double>& a)
+{
+    return a.GetSize();
+}
+inline uint64_t CellSize(const CDataArrayFloatT<double>& a)
+{
+    return a.size();
+}
+
 // The fewest values held by any cell (0 for a matrix without cells). Cells normally share one
 // length, but a matrix read from outside need not: writers check every cell before indexing.
-uint64_t ShortestCell(const ArrMtx& m);
-uint64_t ShortestCell(const CDataArrayMtxFloatT<double>& m);
+template <typename ArrayMatrix>
+uint64_t ShortestCell(const ArrayMatrix& m)
+{
+    if (Rows(m) == 0 || Cols(m) == 0)
+        return 0;
+    uint64_t nMin = UINT64_MAX;
+    for (uint64_t r = 0; r < Rows(m); ++r) {
+        for (uint64_t c = 0; c < Cols(m); ++c) {
+            const auto* pCell = m.GetElmPtr(r, c);
+            const uint64_t n = pCell != nullptr ? CellSize(*pCell) : 0;
+            nMin = n < nMin ? n : nMin;
+        }
+    }
+    return nMin;
+}
+
+// Every cell holds at least nLines values, so every line below nLines can be taken or written.
+template <typename ArrayMatrix>
+bool CoversLines(const ArrayMatrix& m, uint64_t nLines)
+{
+    return ShortestCell(m) >= nLines;
+}
+template <typename... ArrayMatrices>
+bool AllCoverLines(uint64_t nLines, const ArrayMatrices&... m)
+{
+    return (CoversLines(m, nLines) && ...);
+}
 
 inline Cplx ToStd(const CDataCplxT<double>& v)
 {

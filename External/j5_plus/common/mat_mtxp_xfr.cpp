@@ -10,24 +10,14 @@ namespace j5_plus::common {
 
 namespace {
 
-using mtxp::ArrMtx;
-using mtxp::Cplx;
-using mtxp::Fits;
-using mtxp::HasShape;
-using mtxp::Mtx;
-using mtxp::MtxView;
+// The helpers shared by the routines of this class.
+using namespace mtxp;
 
 // Relative size of the diagonal load of the H1 estimate: small enough not to bias lines with
 // drive power, large enough that lines without any stay invertible.
 double DiagonalLoad(double dLargestNorm)
 {
     return (dLargestNorm * 0.001) * 0.001;
-}
-
-// Every cell of a holds at least nLines values (so every line below nLines can be taken).
-bool CoversLines(const ArrMtx& a, uint64_t nLines)
-{
-    return mtxp::ShortestCell(a) >= nLines;
 }
 
 }  // namespace
@@ -113,7 +103,7 @@ bool CMatMtxp::LclCalcXfrBody(ArrMtx* pOut, const ArrMtx& gxx, const ArrMtx& gxy
             pSingularLines->SetSize(0, false, true);
         return true;
     }
-    if (!CoversLines(gxy, n) || !CoversLines(gxx, n) || !CoversLines(*pOut, n))
+    if (!mtxp::AllCoverLines(n, gxy, gxx, *pOut))
         return false;
 
     Mtx lineXy, lineXx, r, s, work;
@@ -125,11 +115,8 @@ bool CMatMtxp::LclCalcXfrBody(ArrMtx* pOut, const ArrMtx& gxx, const ArrMtx& gxy
     colPivots.SetSize(m, static_cast<long long>(0), true);
 
     double dLargest = 0.0;
-    for (uint64_t j = 0; j < n; ++j) {
-        if (!mtxp::TakeLine(gxx, &lineXx, j, blk.bBlock, m, m, io, io))
-            return false;
-        dLargest = std::max(dLargest, LclGetNormEuclid(lineXx));
-    }
+    if (!LclLargestLineNorm(gxx, n, blk.bBlock, m, m, io, io, &lineXx, &dLargest))
+        return false;
     const CDataCplxT<double> eps(DiagonalLoad(dLargest), 0.0);
 
     if (pSingularLines != nullptr)
@@ -180,7 +167,7 @@ bool CMatMtxp::LclCalcIXfrBody(ArrMtx* pOut, const ArrMtx& h, double dLambda, co
         return false;
     if (n == 0)
         return true;
-    if (!CoversLines(h, n) || !CoversLines(*pOut, n))
+    if (!mtxp::AllCoverLines(n, h, *pOut))
         return false;
 
     Mtx lineH, out, w, hh, t, a;
@@ -190,18 +177,12 @@ bool CMatMtxp::LclCalcIXfrBody(ArrMtx* pOut, const ArrMtx& h, double dLambda, co
         return false;
     rowPivots.SetSize(c, static_cast<long long>(0), true);
     colPivots.SetSize(c, static_cast<long long>(0), true);
-    if (!LclIdenticalM(&w))
+    if (!LclWeightMatrix(&w, pWeights))
         return false;
-    MtxView wv(w);
-    for (uint64_t i = 0; i < r; ++i)
-        wv.Set(i, i, Cplx(pWeights[i], 0.0));
 
     double s = 0.0;
-    for (uint64_t j = 0; j < n; ++j) {
-        if (!h.GetLine(&lineH, j))
-            return false;
-        s = std::max(s, LclGetNormEuclid(lineH));
-    }
+    if (!LclLargestLineNorm(h, n, false, r, c, 0, 0, &lineH, &s))
+        return false;
 
     for (uint64_t j = 0; j < n; ++j) {
         const double dLam = pLambdas != nullptr ? pLambdas[j] : dLambda;
@@ -237,7 +218,7 @@ bool CMatMtxp::CalcIXfr(ArrMtx* pOut, const ArrMtx& a, const ArrMtx& b, CDataArr
     const uint64_t n = mtxp::Lines(b);
     if (r == 0 || c == 0 || n == 0)
         return false;
-    if (!HasShape(a, c, c) || !CoversLines(a, n) || !CoversLines(b, n))
+    if (!HasShape(a, c, c) || !mtxp::AllCoverLines(n, a, b))
         return false;
 
     ArrMtx y;
@@ -250,11 +231,8 @@ bool CMatMtxp::CalcIXfr(ArrMtx* pOut, const ArrMtx& a, const ArrMtx& b, CDataArr
     colPivots.SetSize(c, static_cast<long long>(0), true);
 
     double s = 0.0;
-    for (uint64_t j = 0; j < n; ++j) {
-        if (!a.GetLine(&lineA, j))
-            return false;
-        s = std::max(s, LclGetNormEuclid(lineA));
-    }
+    if (!LclLargestLineNorm(a, n, false, c, c, 0, 0, &lineA, &s))
+        return false;
     const CDataCplxT<double> eps(DiagonalLoad(s), 0.0);
 
     CDataArrayBool singular;
@@ -292,11 +270,8 @@ bool CMatMtxp::CalcInverseMatrix(Mtx* pOut, const Mtx& h, double dLambda, const 
         return false;
     rowPivots.SetSize(c, static_cast<long long>(0), true);
     colPivots.SetSize(c, static_cast<long long>(0), true);
-    if (!LclIdenticalM(&w))
+    if (!LclWeightMatrix(&w, pWeights))
         return false;
-    MtxView wv(w);
-    for (uint64_t i = 0; i < r; ++i)
-        wv.Set(i, i, Cplx(pWeights[i], 0.0));
     const double s = LclGetNormEuclid(h);
     const CDataCplxT<double> mu(((s * dLambda) * s) * dLambda, 0.0);
     return LclInvPenroseW2(h, w, mu, pOut, &rowPivots, &colPivots, &hh, &a, &t);
