@@ -68,7 +68,7 @@ inline uint64_t Cols(const CDataArrayMtxFloatT<double>& m)
 
 inline uint64_t CellSize(const CDataArrayCplxT<double>& a)
 {
-    return a.GetSize();
+    return a.GetNum();
 }
 inline uint64_t CellSize(const CDataArrayFloatT<double>& a)
 {
