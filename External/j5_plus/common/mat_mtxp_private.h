@@ -32,7 +32,8 @@ using Mtx = CDataMtxCplxT<double>;
 using ArrMtx = CDataArrayMtxCplxT<double>;
 
 // Shape queries. The line count of an array matrix is the element count of its first cell; an
-// array matrix without rows or columns has no lines (asked without the container's message).
+// array matrix without rows, columns or cells has no lines (asked without the container's
+// message, since such a matrix is refused anyway).
 inline uint64_t Rows(const Mtx& m)
 {
     return m.GetRow();
@@ -55,7 +56,8 @@ inline bool IsComplex(const ArrMtx& m)
 }
 inline uint64_t Lines(const ArrMtx& m)
 {
-    return (Rows(m) == 0 || Cols(m) == 0) ? 0 : m.GetNum();
+    const CDataArrayCplxT<double>* pFirst = (Rows(m) == 0 || Cols(m) == 0) ? nullptr : m.GetElmPtr(0, 0);
+    return pFirst != nullptr ? pFirst->GetNum() : 0;
 }
 inline uint64_t Rows(const CDataArrayMtxFloatT<double>& m)
 {

@@ -1,5 +1,6 @@
 // Cross-spectral accumulation from frame spectra and the exponential update.
 
+#include "common/serial_data.h"
 #include "mat_mtxp_test_support.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,45 @@ TEST(MatMtxpCross, SumsWithoutLinesAreRefused)
     Sums one(1, 1, 1);
     EXPECT_FALSE(CMatMtxp::SumCrossEx2(&one.gxx, &one.gxy, &one.gyy, x, x, 0, 0));
     EXPECT_FALSE(CMatMtxp::SumCross(nullptr, &one.gxy, &one.gyy, x, x));
+}
+
+// Array matrices read from outside may have rows and columns but no cells (a zero count ends the
+// read), or cells of different lengths. Neither may make a sum wrap its line count or index past
+// a cell: every accumulator refuses them.
+ArrMtx ReadArrMtx(uint64_t rows, uint64_t cols, const std::vector<uint64_t>& cellLengths)
+{
+    j5_plus::common::CSerialData s;
+    EXPECT_TRUE(s.Write(uint32_t{1}) && s.Write(true) && s.Write(rows) && s.Write(cols) &&
+                s.Write(cellLengths.empty() ? uint64_t{0} : cellLengths[0]));
+    for (uint64_t len : cellLengths) {
+        j5_plus::common::CDataArrayCplxT<double> cell;
+        EXPECT_TRUE(cell.Create(true, len));
+        EXPECT_TRUE(cell.Serialize(&s));
+    }
+    EXPECT_TRUE(s.Finalize());
+    ArrMtx m;
+    EXPECT_TRUE(m.Serialize(&s));
+    return m;
+}
+
+TEST(MatMtxpCross, SumsReadFromOutsideAreRefused)
+{
+    const ArrMtx x = Column(1, 4, [](auto, auto) { return Cplx(1, 0); });
+    ArrMtx noLines = ReadArrMtx(1, 1, {});
+    ASSERT_EQ(noLines.GetRow(), 1u);
+    EXPECT_FALSE(CMatMtxp::SumCrossEx2(&noLines, &noLines, &noLines, x, x, 0, 2));
+    EXPECT_FALSE(CMatMtxp::SumCrossEx(&noLines, &noLines, &noLines, x, x, 0, 0));
+
+    // Gxy of 1 × 2 cells of 4 and 1 values: its line count says 4, its second cell holds 1.
+    ArrMtx gxx, gyy;
+    gxx.Create(true, 1, 1, 4, 1);
+    gyy.Create(true, 2, 2, 4, 1);
+    ArrMtx uneven = ReadArrMtx(1, 2, {4, 1});
+    const ArrMtx y = Column(2, 4, [](auto, auto) { return Cplx(0, 1); });
+    EXPECT_FALSE(CMatMtxp::SumCrossEx(&gxx, &uneven, &gyy, x, y, 0, 3));
+    EXPECT_FALSE(CMatMtxp::SumCross(&gxx, &uneven, &gyy, x, y));
+    EXPECT_FALSE(CMatMtxp::UpdCross(&gxx, &uneven, &gyy, x, y, 1.0, 0.0, 0.0));
+    EXPECT_EQ(Line(gxx, 3)(0, 0), Cplx(0, 0));
 }
 
 // a = 2, b = 0 replaces each line by the frame's products; a = 0, b = 1 keeps the values.
