@@ -1,17 +1,20 @@
 #include "common/wait_timer.h"
 
 #include "common/scaled_clock.h"
+#include "common/unit_ctrl.h"
 
 #include <chrono>
 #include <cmath>
 
 namespace {
 
-// Seconds to whole milliseconds, truncated to 32 bits like the sleep call's argument;
-// a negative or non-finite time gives 0.
+// Seconds to whole milliseconds of the time dimension, truncated to 32 bits like the sleep
+// call's argument; a negative or non-finite time gives 0.
 uint32_t SecToMilliSec32(double dSec)
 {
-    const double dMs = std::trunc(dSec * 1000.0);
+    const j5_plus::common::CUnitCtrl unitMs(static_cast<j5_plus::common::CUnitCtrl::UNIT_CODE>(0x90001),
+                                            j5_plus::common::CUnitCtrl::UNIT_CODE_NONE, false);
+    const double dMs = std::trunc(unitMs.ConvDtoI(dSec));
     if (!(dMs > 0.0) || dMs >= 18446744073709551616.0)
         return 0;
     return static_cast<uint32_t>(static_cast<uint64_t>(dMs));
