@@ -22,8 +22,7 @@ static_assert(!std::is_same_v<int64_t, long long> && !std::is_same_v<uint64_t, u
 //
 // Widths on the wire are fixed whatever the platform: `int` 4 bytes, `long long` and the
 // 64-bit aliases (`int64_t`, `uint64_t`, `size_t`, which are `long` here) 8 bytes, `bool` and
-// `char` 1 byte. Writing a pointer is refused at compile time, because it would otherwise
-// convert silently to `bool`.
+// `char` 1 byte. A value of any other type must be cast to one of these first.
 class CSerialData {
 public:
     static const uint32_t sm_ui32StaticSize = 64;
@@ -70,8 +69,11 @@ public:
     bool Write(const void* pData, uint64_t ui64Size);
     // The other buffer's content (bytes 0 to its data size), no length; fails when it is empty.
     bool Write(const CSerialData& other);
+    // Any other type is refused at compile time: an enumeration, a pointer (as `bool`), a wide
+    // character or a `long double` would otherwise convert silently to a width that the reader
+    // does not expect. Cast to the wire type the record defines.
     template <typename T>
-    bool Write(T* p) = delete;
+    bool Write(T val) = delete;
 
     // Consuming. Every read fails in writing mode. The 2-, 4- and 8-byte reads skip the value
     // when given a null pointer; the 1-byte reads refuse it. A failed read leaves the read

@@ -89,15 +89,14 @@ struct RingCase {
     std::vector<double> expected;
 };
 
-class DataArrayFloatCopy : public ::testing::TestWithParam<RingCase> {};
+using RingOp = bool (Arr::*)(const Arr&, uint64_t, uint64_t, uint64_t);
 
-TEST_P(DataArrayFloatCopy, CopiesAroundTheRing)
+void ExpectRing(RingOp op, const RingCase& c)
 {
-    const RingCase& c = GetParam();
     Arr dst = Make(c.dst);
     const Arr src = Make(c.src);
     bool ok = false;
-    const auto run = [&] { ok = dst.Copy(src, c.srcStart, c.dstStart, c.count); };
+    const auto run = [&] { ok = (dst.*op)(src, c.srcStart, c.dstStart, c.count); };
     if (c.error) {
         EXPECT_TRUE(PrintsError(run, kHdr, c.error));
         EXPECT_FALSE(ok);
@@ -106,6 +105,13 @@ TEST_P(DataArrayFloatCopy, CopiesAroundTheRing)
         EXPECT_TRUE(ok);
     }
     EXPECT_EQ(Values(dst), c.expected);
+}
+
+class DataArrayFloatCopy : public ::testing::TestWithParam<RingCase> {};
+
+TEST_P(DataArrayFloatCopy, CopiesAroundTheRing)
+{
+    ExpectRing(&Arr::Copy, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,19 +130,7 @@ class DataArrayFloatAdd : public ::testing::TestWithParam<RingCase> {};
 
 TEST_P(DataArrayFloatAdd, AddsAroundTheRing)
 {
-    const RingCase& c = GetParam();
-    Arr dst = Make(c.dst);
-    const Arr src = Make(c.src);
-    bool ok = false;
-    const auto run = [&] { ok = dst.Add(src, c.srcStart, c.dstStart, c.count); };
-    if (c.error) {
-        EXPECT_TRUE(PrintsError(run, kHdr, c.error));
-        EXPECT_FALSE(ok);
-    } else {
-        EXPECT_TRUE(PrintsNothing(run));
-        EXPECT_TRUE(ok);
-    }
-    EXPECT_EQ(Values(dst), c.expected);
+    ExpectRing(&Arr::Add, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -86,6 +86,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "01 00 00 00 07 00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Only the wire types can be written; anything else would convert to an unexpected width.
+enum EUnscoped { kUnscopedValue = 1 };
+template <typename T>
+constexpr bool kWritable = requires(CSerialData b, T v)
+{
+    b.Write(v);
+};
+static_assert(!kWritable<EUnscoped>);
+static_assert(!kWritable<const char*>);
+static_assert(!kWritable<const int*>);
+static_assert(!kWritable<char16_t>);
+static_assert(!kWritable<long double>);
+static_assert(kWritable<std::string> && kWritable<int64_t> && kWritable<size_t> && kWritable<uint8_t>);
+
 // ---- The fixture of every value kind, in both directions ---------------------------------
 
 bool WriteEveryKind(CSerialData& buf)

@@ -149,16 +149,8 @@ public:
 
     const T* GetDataPtr(uint64_t ui64Row, uint64_t ui64Col) const
     {
-        if (ui64Row >= m_ui64Row || ui64Col >= m_ui64Col) {
-            J5_LOG_ERROR("行列数不足");
-            return nullptr;
-        }
-        const uint64_t ui64Index = ui64Row * m_ui64Col + ui64Col;
-        if (ui64Index >= m_aElm.size()) {
-            J5_LOG_ERROR("nullptrアクセス");
-            return nullptr;
-        }
-        return m_aElm[ui64Index].empty() ? nullptr : m_aElm[ui64Index].data();
+        const Elm* pElm = GetElmPtr(ui64Row, ui64Col);
+        return pElm == nullptr || pElm->empty() ? nullptr : pElm->data();
     }
 
     // Version 1, rows, columns, element count (64-bit each), then every element array row by
