@@ -247,6 +247,21 @@ TEST(DataArrayMtxLine, RmsAndScaling)
     double r = -1;
     EXPECT_TRUE(PrintsError([&] { r = m.GetRms(1, 0); }, kHdr, "nullptrアクセス"));
     EXPECT_EQ(r, 0);
+    m.GetElm(0, 0).clear();  // an empty element has no mean: 0, not 0 / 0
+    EXPECT_TRUE(PrintsError([&] { r = m.GetRms(0, 0); }, "hdr/common/data_array/data_array_float_t_private.h",
+                            "インデックス不正"));
+    EXPECT_EQ(r, 0);
+}
+
+// Elements shorter than the first have no value k: refused, never read or written past.
+TEST(DataArrayMtxLine, ShortElementIsRefusedByTheLineAccessors)
+{
+    Mtx m = Counting(1, 2, 3);
+    m.GetElm(0, 1).resize(1);
+    CDataMtxFloatT<double> line;
+    EXPECT_TRUE(PrintsError([&] { EXPECT_FALSE(m.GetLine(&line, 2)); }, kHdr, "複素データ設定失敗"));
+    line.Create(1, 2);
+    EXPECT_TRUE(PrintsError([&] { EXPECT_FALSE(m.SetLine(line, 2)); }, kHdr, "要素数不足"));
 }
 
 // ---- Plain matrix ---------------------------------------------------------------------
