@@ -1,5 +1,9 @@
 #pragma once
 
+#include "common/data_array/data_array_float_t_private.h"
+#include "common/data_cplx/data_array_cplx_t_private.h"
+#include "common/unit_ctrl.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -7,7 +11,8 @@ namespace j5_plus::common {
 
 // Numeric helpers of the control engines and the engine data models: element-wise array
 // operations, ring-buffer copies, minimum/maximum searches, tolerant comparisons, rounding to
-// steps, powers of ten and the 1-2-5 series, and the controller's pseudo-random generator.
+// steps, powers of ten and the 1-2-5 series, the controller's pseudo-random generator, and the
+// vibration quantities: sinusoid conversions, PSD rms values, polar lines and spectral slopes.
 // Static functions only; no state, reentrant. The array operations run in the engines'
 // per-frame loops: they allocate nothing, and the unchecked forms leave every check to the caller.
 class CMatBasic {
@@ -85,10 +90,67 @@ public:
     // s = (1229*s + 351750) mod 1664501; returns s/1664501, in [0, 1). 0.0 for a null pointer.
     static double GenRandom(unsigned int* pState) noexcept;
 
+    // --- Vibration quantities of a sinusoid. Values are in consistent units (m/s², m/s, m, Hz);
+    // nothing here converts units. With `dispPeakToPeak` set, displacements are peak-to-peak.
+
+    // The `target` quantity (acceleration, velocity, displacement or frequency) of a sinusoid
+    // from two known ones; 0 for a pair that cannot give it or a value that is not positive.
+    static double ConvAmpFAVD(double value1, CUnitCtrl::DIM_CODE dim1, double value2,
+                              CUnitCtrl::DIM_CODE dim2, CUnitCtrl::DIM_CODE target,
+                              bool dispPeakToPeak) noexcept;
+    // The phase (rad) of the same sinusoid in another quantity, kept within [−π, π].
+    static double ConvPhaseFAVD(double phase, CUnitCtrl::DIM_CODE from, CUnitCtrl::DIM_CODE to) noexcept;
+
+    // Acceleration, velocity and displacement rms of an acceleration PSD whose line k lies at
+    // f0 + k·df Hz. Lines at 0 Hz and missing lines do not count. False (outputs untouched) for
+    // a null output or an empty PSD.
+    [[nodiscard]] static bool AccPsdSpToRmsAVD(const CDataArrayFloatT<double>& psd, double f0, double df,
+                                               double* accRms, double* velRms, double* dispRms) noexcept;
+    // Adds to `*velRms` and `*dispRms` the part of the first PSD lines that a Hanning analysis
+    // leaks below the first line, weighed by a high-pass of `hpfOrder` at `hpfCutoff` Hz and a
+    // shaker roll-off of `shakerOrder`. False (outputs untouched) for a null output or an empty PSD.
+    [[nodiscard]] static bool AddHanLeakToRmsVD(const CDataArrayFloatT<double>& psd, double f0, double df,
+                                                double hpfCutoff, double hpfOrder, double shakerOrder,
+                                                double* velRms, double* dispRms) noexcept;
+    // sqrt(df·Σ psd) over the lines that are not missing; 0 for an empty PSD.
+    static double GetPsdRms(const CDataArrayFloatT<double>& psd, double df) noexcept;
+
+    // Mean-square value (re² + im²)/2 of one spectral line.
+    static double CnvCplxToPow(double re, double im) noexcept;
+    // Lines to amplitude and phase (rad, or degrees with `degrees` set); missing lines stay
+    // missing. False for a null pointer or n = 0; a negative n writes nothing and is true.
+    static bool FouToAmpFltN(const double* re, const double* im, double* amp, double* phase, int64_t n,
+                             bool degrees) noexcept;
+    // Amplitude and phase back to lines; same results as `FouToAmpFltN`.
+    static bool AmpToFouFltN(double* re, double* im, const double* amp, const double* phase, int64_t n,
+                             bool degrees) noexcept;
+
+    // Slopes of 6·order dB per octave below (`SpecLinHPFN`) or above (`SpecLinLPFN`) `fc` Hz on
+    // a spectrum whose line k lies at f0 + k·df. False, and nothing changed, when the array is
+    // null or empty or when no line beyond line 0 (high-pass) or no line at all (low-pass) lies
+    // in the stop band.
+    static bool SpecLinHPFN(CDataArrayCplxT<double>* spec, double f0, double df, double fc,
+                            double order) noexcept;
+    static bool SpecLinLPFN(CDataArrayCplxT<double>* spec, double f0, double df, double fc,
+                            double order) noexcept;
+
 private:
     static int LclDoubleCmp(double a, double dLo, double dHi, int iSign) noexcept;
     static void LclGetMinMax(double a, double b, double* pSmaller, double* pLarger, int* pSign) noexcept;
     static void LclSetFlagByTrimMode(TRIM_MODE mode, bool* pKeep, bool* pUp, bool* pDown) noexcept;
+
+    // Conversions between two known quantities of a sinusoid; D is a displacement, halved
+    // first when `pp` is set; 0 when a divisor is not positive.
+    static double LclConvADtoF(double A, double D, bool pp) noexcept;
+    static double LclConvADtoV(double A, double D, bool pp) noexcept;
+    static double LclConvAVtoD(double A, double V, bool pp) noexcept;
+    static double LclConvAVtoF(double A, double V) noexcept;
+    static double LclConvVDtoA(double V, double D, bool pp) noexcept;
+    static double LclConvVDtoF(double V, double D, bool pp) noexcept;
+    // Amplitude gain at f of a high-pass of `order` at fc; 1 when there is none.
+    static double LclCalcHpfGain(double f, double fc, double order) noexcept;
+    // (f/fRef)^order, the relative level of a shaker roll-off; 1 when there is none.
+    static double LclCalcShakerCutoff(double f, double fRef, double order) noexcept;
 };
 
 }  // namespace j5_plus::common
