@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -67,6 +68,20 @@ TEST(GetPseudo, FrameCarriesTheAmplitudeSpectrumWithRandomPhases)
     EXPECT_EQ(seed2, seed);
     ASSERT_TRUE(CMatRdr::GetPseudo(lines, nfft, &seed2, amp.data(), re2.data(), im.data()));
     EXPECT_NE(re2, re);
+}
+
+TEST(GetPseudo, ASeedOutsideTheGeneratorRangeStaysDefined)
+{
+    // 1229·s overflows 32 bits for s above 1747342; the state is brought into the generator's
+    // range instead (the undefined-behaviour sanitizer would report an overflow).
+    const std::vector<double> amp = {1.0, 1.0};
+    std::vector<double> re(8);
+    std::vector<double> im(8);
+    for (int seed : {std::numeric_limits<int>::max(), -5, 1664501}) {
+        ASSERT_TRUE(CMatRdr::GetPseudo(1, 8, &seed, amp.data(), re.data(), im.data()));
+        EXPECT_GE(seed, 0);
+        EXPECT_LT(seed, 1664501);
+    }
 }
 
 struct PseudoSize {
