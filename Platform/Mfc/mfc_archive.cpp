@@ -16,7 +16,7 @@ constexpr DWORD kBigClassTag = 0x80000000U;
 constexpr DWORD kMaxMapCount = 0x3FFFFFFEU;
 // A string is read in pieces of this many units, so a damaged length can only make the
 // reader allocate as much as the file really holds.
-constexpr size_t kStringChunk = 0x10000;
+constexpr size_t kStringChunk = 4096;
 
 }  // namespace
 
