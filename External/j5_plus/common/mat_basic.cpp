@@ -224,6 +224,65 @@ bool j5_plus::common::CMatBasic::GetMinMaxValueAndPos(size_t n, const double* pX
     return true;
 }
 
+int64_t j5_plus::common::CMatBasic::BinarySearchFwInd(const CDataArrayFloatT<double>& values,
+                                                      const CDataArrayIntegerT<unsigned long long>& order,
+                                                      double x) noexcept
+{
+    const size_t n = values.size();
+    if (n == 0 || order.size() != n || values.data() == nullptr || order.data() == nullptr)
+        return -1;
+    // The order array comes with the values from the caller; an entry pointing outside them
+    // ends the search instead of reading past the array.
+    bool bBad = false;
+    auto at = [&](size_t p) {
+        const unsigned long long i = order[p];
+        if (i >= n) {
+            bBad = true;
+            return 0.0;
+        }
+        return values[static_cast<size_t>(i)];
+    };
+    constexpr double kRatio = 1e-5;
+    const double dFirst = at(0);
+    const double dLast = at(n - 1);
+    if (bBad)
+        return -1;
+    if (x < dFirst)
+        return 0;
+    if (x > dLast)
+        return static_cast<int64_t>(n - 1);
+
+    const size_t a = std::bit_ceil(n);
+    size_t p = a / 2;
+    for (size_t step = a / 4; step > 0; step /= 2) {
+        if (p < n) {
+            const int c = DoubleCmpByRatio(at(p), x, kRatio);
+            if (bBad)
+                return -1;
+            if (c == 0)
+                return static_cast<int64_t>(p);
+            if (c < 0) {
+                p += step;
+                continue;
+            }
+        }
+        p -= step;
+    }
+    // Sorted values always end inside; unsorted ones must not lead the neighbours outside.
+    p = std::min(p, n - 1);
+    const double v = at(p);
+    const int c = DoubleCmpByRatio(v, x, kRatio);
+    size_t r = p;
+    if (c < 0 && p + 1 < n) {
+        if (x - v > at(p + 1) - x)
+            r = p + 1;
+    } else if (c > 0 && p > 0) {
+        if (v - x > x - at(p - 1))
+            r = p - 1;
+    }
+    return bBad ? -1 : static_cast<int64_t>(r);
+}
+
 int j5_plus::common::CMatBasic::DoubleCmpByRatio(double a, double b, double dRatio) noexcept
 {
     double dSmaller = 0.0;

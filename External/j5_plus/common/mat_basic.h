@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/data_array/data_array_float_t_private.h"
+#include "common/data_array/data_array_integer_t_private.h"
 #include "common/data_cplx/data_array_cplx_t_private.h"
 #include "common/unit_ctrl.h"
 
@@ -70,6 +71,12 @@ public:
     // As `GetMinMax`, with the first position of the minimum and the first of the maximum.
     static bool GetMinMaxValueAndPos(size_t n, const double* pX, size_t iStart, double* pMin, size_t* pMinPos,
                                      double* pMax, size_t* pMaxPos) noexcept;
+    // Position in `order` of the value nearest to x (a tie keeps the position the search ended
+    // at), values within a relative 1e-5 counting as equal; `order` lists positions of `values`
+    // in ascending value order. -1 when values is empty, the sizes differ, or an entry of order
+    // that the search reaches points outside values.
+    static int64_t BinarySearchFwInd(const CDataArrayFloatT<double>& values,
+                                     const CDataArrayIntegerT<unsigned long long>& order, double x) noexcept;
 
     // --- Comparisons: 0 when equal within the tolerance (both boundaries count as equal), else
     // -1 when a < b and +1 when a > b. A NaN operand gives 0. ---

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,92 @@ TEST(MatBasicSearch, ArrMaxMinSkipNaNAndMissing)
     const std::vector<double> none = {kNaN, kMiss};
     EXPECT_EQ(CMatBasic::GetArrMax(none.data(), none.size()), kMiss);
     EXPECT_EQ(CMatBasic::GetArrMin(none.data(), none.size()), kMiss);
+}
+
+using Values = j5_plus::common::CDataArrayFloatT<double>;
+using Order = j5_plus::common::CDataArrayIntegerT<unsigned long long>;
+
+Values MakeValues(std::vector<double> v)
+{
+    Values a;
+    a.SetSize(v.size(), v.data());
+    return a;
+}
+
+Order MakeOrder(std::vector<unsigned long long> v)
+{
+    Order a;
+    a.SetSize(v.size(), v.data());
+    return a;
+}
+
+struct NearCase {
+    const char* name;
+    double x;
+    int64_t expected;
+};
+class MatBasicNearest : public ::testing::TestWithParam<NearCase> {};
+
+TEST_P(MatBasicNearest, FindsTheNearestValueThroughTheOrder)
+{
+    // The same values in natural order and shuffled behind an order array give the same answer.
+    const Values sorted = MakeValues({10, 20, 30});
+    EXPECT_EQ(CMatBasic::BinarySearchFwInd(sorted, MakeOrder({0, 1, 2}), GetParam().x), GetParam().expected);
+    const Values shuffled = MakeValues({30, 10, 20});
+    EXPECT_EQ(CMatBasic::BinarySearchFwInd(shuffled, MakeOrder({1, 2, 0}), GetParam().x),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MatBasicNearest,
+                         ::testing::Values(NearCase{"Below", 5, 0}, NearCase{"NearFirst", 14, 0},
+                                           NearCase{"NearSecond", 16, 1},
+                                           NearCase{"TieStaysWhereTheSearchEnded", 15, 1},
+                                           NearCase{"TieAboveStays", 25, 1}, NearCase{"Above", 35, 2},
+                                           NearCase{"WithinRatioIsEqual", 20.0001, 1},
+                                           NearCase{"Exact", 30, 2}, NearCase{"NaNEndsAtTheFirstProbe", kNaN, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MatBasicNearest, AgreesWithAScanOverManySizes)
+{
+    std::mt19937_64 gen(7);
+    std::uniform_real_distribution<double> gap(1.0, 3.0);
+    for (size_t n = 1; n <= 70; ++n) {
+        std::vector<double> v(n);
+        double acc = 100;
+        for (double& x : v)
+            x = acc += gap(gen);
+        const Values values = MakeValues(v);
+        std::vector<unsigned long long> o(n);
+        for (size_t i = 0; i < n; ++i)
+            o[i] = i;
+        const Order order = MakeOrder(o);
+        std::uniform_real_distribution<double> probe(90, acc + 10);
+        for (int t = 0; t < 50; ++t) {
+            const double x = probe(gen);
+            const int64_t r = CMatBasic::BinarySearchFwInd(values, order, x);
+            ASSERT_GE(r, 0);
+            ASSERT_LT(r, static_cast<int64_t>(n));
+            // Nearest: no other value is strictly closer (gaps of at least 1 keep ties away).
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_LE(std::fabs(v[static_cast<size_t>(r)] - x), std::fabs(v[i] - x) + 1e-9)
+                    << "n " << n << " x " << x << " got " << r;
+        }
+    }
+}
+
+TEST(MatBasicNearest, RefusesInconsistentArrays)
+{
+    const Values values = MakeValues({10, 20, 30});
+    EXPECT_EQ(CMatBasic::BinarySearchFwInd(Values(), Order(), 1.0), -1);
+    EXPECT_EQ(CMatBasic::BinarySearchFwInd(values, MakeOrder({0, 1}), 1.0), -1);
+    // An order entry pointing outside the values must not be followed.
+    EXPECT_EQ(CMatBasic::BinarySearchFwInd(values, MakeOrder({0, 7, 2}), 20.0), -1);
+    EXPECT_EQ(CMatBasic::BinarySearchFwInd(values, MakeOrder({0, 1, 99}), 20.0), -1);
+    // Unsorted data gives some position inside, never a read outside.
+    const Values jumbled = MakeValues({50, 10, 40, 20, 30});
+    const int64_t r = CMatBasic::BinarySearchFwInd(jumbled, MakeOrder({0, 1, 2, 3, 4}), 35.0);
+    EXPECT_GE(r, 0);
+    EXPECT_LT(r, 5);
 }
 
 // --- Array operations ------------------------------------------------------------------------
