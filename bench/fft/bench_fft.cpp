@@ -95,22 +95,29 @@ FftwFuncs& Fftw(size_t n)
 
 enum class Impl { Fast, Reference, Fftw };
 
+// FFTW's planned real transform of the frame, the yardstick of both real front ends; r2c keeps
+// its input, so the frame is copied in once.
+void RunFftwR2c(benchmark::State& st, const Vec& x)
+{
+    FftwFuncs& f = Fftw(x.size());
+    std::copy(x.begin(), x.end(), f.pIn);
+    for (auto _ : st) {
+        fftw_execute(f.r2c);
+        benchmark::DoNotOptimize(f.pOut);
+        benchmark::ClobberMemory();
+    }
+}
+
 // One-sided amplitude spectrum of a frame: all n/2 + 1 lines.
 void BM_WaveRfft(benchmark::State& st, Impl impl)
 {
     const size_t n = static_cast<size_t>(st.range(0));
     const size_t lines = n / 2 + 1;
     const Vec x = RandomFrame(n, 1);
-    Vec work(n), re(lines), im(lines);
     if (impl == Impl::Fftw) {
-        FftwFuncs& f = Fftw(n);
-        std::copy(x.begin(), x.end(), f.pIn);
-        for (auto _ : st) {
-            fftw_execute(f.r2c);
-            benchmark::DoNotOptimize(f.pOut);
-            benchmark::ClobberMemory();
-        }
+        RunFftwR2c(st, x);
     } else {
+        Vec work(n), re(lines), im(lines);
         auto fn = impl == Impl::Fast ? &CMatFFT::WaveRfft : &CMatFFTReference::WaveRfft;
         for (auto _ : st) {
             fn(x.data(), work.data(), n, re.data(), im.data(), lines);
@@ -121,23 +128,17 @@ void BM_WaveRfft(benchmark::State& st, Impl impl)
     st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * n));
 }
 
-// Unscaled transform of a frame in place (it destroys its input, so each call starts with a
-// fresh copy of the frame, as an engine's does); FFTW's r2c keeps its input and needs no copy.
+// Unscaled transform of a frame in place: it destroys its input, so each call starts with a
+// fresh copy of the frame, as an engine's does (FFTW needs none).
 void BM_XfrRfft(benchmark::State& st, Impl impl)
 {
     const size_t n = static_cast<size_t>(st.range(0));
     const size_t lines = n / 2 + 1;
     const Vec x = RandomFrame(n, 2);
-    Vec re(n), im(n), outRe(lines), outIm(lines);
     if (impl == Impl::Fftw) {
-        FftwFuncs& f = Fftw(n);
-        std::copy(x.begin(), x.end(), f.pIn);
-        for (auto _ : st) {
-            fftw_execute(f.r2c);
-            benchmark::DoNotOptimize(f.pOut);
-            benchmark::ClobberMemory();
-        }
+        RunFftwR2c(st, x);
     } else {
+        Vec re(n), im(n), outRe(lines), outIm(lines);
         auto fn = impl == Impl::Fast ? &CMatFFT::XfrRfft : &CMatFFTReference::XfrRfft;
         for (auto _ : st) {
             std::memcpy(re.data(), x.data(), n * sizeof(double));

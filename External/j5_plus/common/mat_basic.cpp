@@ -48,6 +48,40 @@ void WalkRing(size_t nDstLen, size_t iDstPos, size_t nSrcLen, size_t iSrcPos, si
     }
 }
 
+// A trim works on the magnitude of v: rounding a negative value up (towards +inf) shrinks its
+// magnitude, so up and down are exchanged for it, and the sign is put back at the end. The
+// caller fills both candidates; `Result` picks by the mode.
+struct MagnitudeTrim {
+    bool bKeep = false;
+    bool bUp = false;
+    bool bDown = false;
+    bool bNeg = false;
+    bool bTookDown = false;
+    double v = 0.0;
+    double m = 0.0;
+    double dUp = 0.0;
+    double dDown = 0.0;
+
+    // The flags are those of the mode's table, for a value of either sign.
+    MagnitudeTrim(double dValue, bool bKeepFlag, bool bUpFlag, bool bDownFlag) noexcept
+        : bKeep(bKeepFlag), bUp(bUpFlag), bDown(bDownFlag), bNeg(dValue < 0.0), v(dValue),
+          m(std::fabs(dValue))
+    {
+        if (bNeg)
+            std::swap(bUp, bDown);
+    }
+    bool IsActive() const noexcept { return bUp || bDown; }
+    // bDownIsNearer decides between the candidates when the mode takes the nearer one.
+    double Result(bool bDownIsNearer) noexcept
+    {
+        if (!IsActive())
+            return v;  // not a trim mode: the value as it is
+        bTookDown = bUp && bDown ? bDownIsNearer : bDown;
+        const double r = bTookDown ? dDown : dUp;
+        return bNeg ? -r : r;
+    }
+};
+
 }  // namespace
 
 void j5_plus::common::CMatBasic::AddArr(double* pOut, const double* pA, const double* pB, size_t n) noexcept
@@ -307,52 +341,28 @@ double j5_plus::common::CMatBasic::TrimValStep(double v, double dStep, TRIM_MODE
 {
     if (dStep == 0.0)
         return 0.0;
-    bool bKeep = false;
-    bool bUp = false;
-    bool bDown = false;
-    LclSetFlagByTrimMode(mode, &bKeep, &bUp, &bDown);
-    if (!bUp && !bDown)
-        return v;
-    // Work on the magnitude: rounding a negative value up shrinks its magnitude.
-    const bool bNeg = v < 0.0;
-    if (bNeg)
-        std::swap(bUp, bDown);
-    const double m = std::fabs(v);
     const double s = std::fabs(dStep);
-    const double q = m / s;
-    const double dUp = std::ceil(bKeep ? q - kStepTolerance : q + kStepTolerance) * s;
-    const double dDown = std::floor(bKeep ? q + kStepTolerance : q - kStepTolerance) * s;
-    double r = 0.0;
-    if (bUp && bDown)
-        r = std::fabs(dDown - m) <= std::fabs(dUp - m) ? dDown : dUp;
-    else
-        r = bUp ? dUp : dDown;
-    return bNeg ? -r : r;
+    bool bKeep = false, bUp = false, bDown = false;
+    LclSetFlagByTrimMode(mode, &bKeep, &bUp, &bDown);
+    MagnitudeTrim trim(v, bKeep, bUp, bDown);
+    const double q = trim.m / s;
+    trim.dUp = std::ceil(trim.bKeep ? q - kStepTolerance : q + kStepTolerance) * s;
+    trim.dDown = std::floor(trim.bKeep ? q + kStepTolerance : q - kStepTolerance) * s;
+    return trim.Result(std::fabs(trim.dDown - trim.m) <= std::fabs(trim.dUp - trim.m));
 }
 
 double j5_plus::common::CMatBasic::TrimValPow10(double v, TRIM_MODE mode) noexcept
 {
     if (v == 0.0)
         return 0.0;
-    bool bKeep = false;
-    bool bUp = false;
-    bool bDown = false;
+    bool bKeep = false, bUp = false, bDown = false;
     LclSetFlagByTrimMode(mode, &bKeep, &bUp, &bDown);
-    if (!bUp && !bDown)
-        return v;
-    const bool bNeg = v < 0.0;
-    if (bNeg)
-        std::swap(bUp, bDown);
-    const double m = std::fabs(v);
+    MagnitudeTrim trim(v, bKeep, bUp, bDown);
+    const double m = trim.m;
     const double t = kLadderTolerance;
-    const double dUp = Pow10(std::ceil(std::log10(bKeep ? m / t : m * t)));
-    const double dDown = Pow10(std::floor(std::log10(bKeep ? m * t : m / t)));
-    double r = 0.0;
-    if (bUp && bDown)
-        r = std::fabs(std::log10(dDown / m)) <= std::fabs(std::log10(dUp / m)) ? dDown : dUp;
-    else
-        r = bUp ? dUp : dDown;
-    return bNeg ? -r : r;
+    trim.dUp = Pow10(std::ceil(std::log10(trim.bKeep ? m / t : m * t)));
+    trim.dDown = Pow10(std::floor(std::log10(trim.bKeep ? m * t : m / t)));
+    return trim.Result(std::fabs(std::log10(trim.dDown / m)) <= std::fabs(std::log10(trim.dUp / m)));
 }
 
 double j5_plus::common::CMatBasic::TrimVal125(double v, TRIM_MODE mode, unsigned int* pMantissa) noexcept
@@ -362,61 +372,32 @@ double j5_plus::common::CMatBasic::TrimVal125(double v, TRIM_MODE mode, unsigned
             *pMantissa = 0;
         return 0.0;
     }
-    bool bKeep = false;
-    bool bUp = false;
-    bool bDown = false;
+    bool bKeep = false, bUp = false, bDown = false;
     LclSetFlagByTrimMode(mode, &bKeep, &bUp, &bDown);
-    if (!bUp && !bDown) {
-        if (pMantissa != nullptr)
-            *pMantissa = 1;
-        return v;
-    }
-    const bool bNeg = v < 0.0;
-    if (bNeg)
-        std::swap(bUp, bDown);
-    const double m = std::fabs(v);
+    MagnitudeTrim trim(v, bKeep, bUp, bDown);
+    const double m = trim.m;
     const double t = kLadderTolerance;
-
-    double dUp = 0.0;
+    // Up: the next of 2, 5, 10 times the decade at or above; down: the last of 1, 2, 5 times
+    // the decade at or below.
     unsigned int uUp = 1;
-    if (bUp) {
-        const double p = Pow10(std::floor(std::log10(bKeep ? m / t : m * t)));
-        const double r = bKeep ? (m / p) / t : (m / p) * t;
-        if (r <= 2.0) {
-            dUp = 2.0 * p;
-            uUp = 2;
-        } else if (r <= 5.0) {
-            dUp = 5.0 * p;
-            uUp = 5;
-        } else {
-            dUp = 10.0 * p;
-            uUp = 1;
-        }
+    {
+        const double p = Pow10(std::floor(std::log10(trim.bKeep ? m / t : m * t)));
+        const double r = trim.bKeep ? (m / p) / t : (m / p) * t;
+        uUp = r <= 2.0 ? 2 : r <= 5.0 ? 5 : 1;
+        trim.dUp = (uUp == 1 ? 10.0 : uUp) * p;
     }
-    double dDown = 0.0;
     unsigned int uDown = 1;
-    if (bDown) {
-        const double p = Pow10(std::floor(std::log10(bKeep ? m * t : m / t)));
-        const double r = bKeep ? (m / p) * t : (m / p) / t;
-        if (r >= 5.0) {
-            dDown = 5.0 * p;
-            uDown = 5;
-        } else if (r >= 2.0) {
-            dDown = 2.0 * p;
-            uDown = 2;
-        } else {
-            dDown = p;
-            uDown = 1;
-        }
+    {
+        const double p = Pow10(std::floor(std::log10(trim.bKeep ? m * t : m / t)));
+        const double r = trim.bKeep ? (m / p) * t : (m / p) / t;
+        uDown = r >= 5.0 ? 5 : r >= 2.0 ? 2 : 1;
+        trim.dDown = uDown * p;
     }
-
-    bool bTakeDown = bDown;
-    if (bUp && bDown)
-        bTakeDown = std::fabs(std::log10(dDown / m)) <= std::fabs(std::log10(dUp / m));
+    const double r =
+        trim.Result(std::fabs(std::log10(trim.dDown / m)) <= std::fabs(std::log10(trim.dUp / m)));
     if (pMantissa != nullptr)
-        *pMantissa = bTakeDown ? uDown : uUp;
-    const double r = bTakeDown ? dDown : dUp;
-    return bNeg ? -r : r;
+        *pMantissa = !trim.IsActive() ? 1 : trim.bTookDown ? uDown : uUp;
+    return r;
 }
 
 double j5_plus::common::CMatBasic::GenRandom(unsigned int* pState) noexcept

@@ -167,17 +167,23 @@ struct ToneCase {
 };
 class MatFftTone : public ::testing::TestWithParam<ToneCase> {};
 
+Vec ToneFrame(const ToneCase& c)
+{
+    Vec x(c.n);
+    for (size_t t = 0; t < c.n; ++t)
+        x[t] = c.mean +
+               c.amp * std::cos(2 * kPi * static_cast<double>(c.line * t % c.n) / static_cast<double>(c.n) +
+                                c.phase);
+    return x;
+}
+
 // x[t] = mean + A*cos(2*pi*k0*t/n + phi): line 0 = mean, line k0 = A*(cos phi, sin phi), the rest 0.
 TEST_P(MatFftTone, WaveRfftGivesZeroToPeakAmplitudeAndPhase)
 {
     const ToneCase& c = GetParam();
     const size_t n = c.n;
-    Vec x(n);
-    for (size_t t = 0; t < n; ++t)
-        x[t] = c.mean +
-               c.amp *
-                   std::cos(2 * kPi * static_cast<double>(c.line * t % n) / static_cast<double>(n) + c.phase);
-    const size_t lines = n / 2 + 1 > n ? n : n / 2 + 1;
+    const Vec x = ToneFrame(c);
+    const size_t lines = std::min(n, n / 2 + 1);
     Vec work(n), re(lines), im(lines);
     const Vec xCopy = x;
     ASSERT_TRUE(CMatFFT::WaveRfft(x.data(), work.data(), n, re.data(), im.data(), lines));
@@ -203,11 +209,7 @@ TEST_P(MatFftTone, ReferenceGivesTheSameLines)
 {
     const ToneCase& c = GetParam();
     const size_t n = c.n;
-    Vec x(n);
-    for (size_t t = 0; t < n; ++t)
-        x[t] = c.mean +
-               c.amp *
-                   std::cos(2 * kPi * static_cast<double>(c.line * t % n) / static_cast<double>(n) + c.phase);
+    const Vec x = ToneFrame(c);
     const size_t lines = std::min(n, n / 2 + 1);
     Vec work1(n), re1(lines), im1(lines), work2(n), re2(lines), im2(lines);
     ASSERT_TRUE(CMatFFT::WaveRfft(x.data(), work1.data(), n, re1.data(), im1.data(), lines));
