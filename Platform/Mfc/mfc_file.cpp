@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 
 #include <fcntl.h>
@@ -66,6 +67,39 @@ int OpenErrnoCause(int nErrno, const std::string& strPath)
         return CFileException::fileNotFound;
     }
     return CFileException::ErrnoToException(nErrno);
+}
+
+// A file without write permission for its owner is read-only, as the platform's attribute
+// makes it: nobody, the superuser included, opens it for writing.
+bool IsReadOnlyFile(const std::string& strPath)
+{
+    struct stat st {};
+    return stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+}
+
+// Opens a temporary file beside `strPath` that `CFile::Close` renames over it. The target must
+// not be a folder and, when it exists, must be writable; the new file takes its mode.
+int OpenReplacing(const std::string& strPath, int nFlags, std::string& strTemp, int& nErrno)
+{
+    struct stat st {};
+    mode_t mode = 0600;
+    if (stat(strPath.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode) || IsReadOnlyFile(strPath) || access(strPath.c_str(), W_OK) != 0) {
+            nErrno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+            return -1;
+        }
+        mode = st.st_mode & 07777;
+    }
+    std::string pattern = strPath + ".j5tmp.XXXXXX";
+    const int fd = mkostemp(pattern.data(), (nFlags & ~(O_ACCMODE | O_CREAT | O_TRUNC)) | O_CLOEXEC);
+    if (fd < 0) {
+        nErrno = errno;
+        return -1;
+    }
+    if (mode != 0600)
+        (void)fchmod(fd, mode);  // the target's mode; the file is ours either way
+    strTemp = pattern;
+    return fd;
 }
 
 BYTE AttributesOf(const struct stat& st)
@@ -263,8 +297,17 @@ CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags)
 
 CFile::~CFile()
 {
-    if (m_hFile != INVALID_HANDLE_VALUE)
-        CFile::Abort();
+    if (m_hFile == INVALID_HANDLE_VALUE)
+        return;
+    if (!m_strTempPath.empty() && std::uncaught_exceptions() == 0) {
+        try {
+            CFile::Close();
+            return;
+        } catch (...) {
+            // A destructor cannot report; the target stays as it was.
+        }
+    }
+    CFile::Abort();
 }
 
 BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
@@ -288,25 +331,35 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
             *pError = CFileException(CFileException::genericException, EINVAL, lpszFileName);
         return FALSE;
     }
-    if (nOpenFlags & modeCreate) {
+    const bool bReplace =
+        (nOpenFlags & modeCreate) && !(nOpenFlags & modeNoTruncate) && (nOpenFlags & 3) != modeRead;
+    if (nOpenFlags & modeCreate)
         nFlags |= O_CREAT;
-        if (!(nOpenFlags & modeNoTruncate))
-            nFlags |= O_TRUNC;
-    }
     const std::string strPath = MapPath(lpszFileName);
     int fd = -1;
-    do {
-        fd = ::open(strPath.c_str(), nFlags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    int nErrno = fd < 0 ? errno : 0;
-    int cause = fd < 0 ? OpenErrnoCause(nErrno, strPath) : CFileException::none;
-    if (fd >= 0) {
-        struct stat st {};
-        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            fd = -1;
-            nErrno = EISDIR;
-            cause = CFileException::accessDenied;
+    int nErrno = 0;
+    int cause = CFileException::none;
+    std::string strTemp;
+    if (bReplace) {
+        fd = OpenReplacing(strPath, nFlags, strTemp, nErrno);
+        cause = fd < 0 ? OpenErrnoCause(nErrno, strPath) : CFileException::none;
+    } else if ((nOpenFlags & 3) != modeRead && IsReadOnlyFile(strPath)) {
+        nErrno = EACCES;
+        cause = CFileException::accessDenied;
+    } else {
+        do {
+            fd = ::open(strPath.c_str(), nFlags, 0600);
+        } while (fd < 0 && errno == EINTR);
+        nErrno = fd < 0 ? errno : 0;
+        cause = fd < 0 ? OpenErrnoCause(nErrno, strPath) : CFileException::none;
+        if (fd >= 0) {
+            struct stat st {};
+            if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+                ::close(fd);
+                fd = -1;
+                nErrno = EISDIR;
+                cause = CFileException::accessDenied;
+            }
         }
     }
     if (fd < 0) {
@@ -314,6 +367,8 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
             *pError = CFileException(cause, nErrno, lpszFileName);
         return FALSE;
     }
+    m_strTempPath = strTemp;
+    m_strTargetPath = bReplace ? strPath : std::string();
     m_hFile = reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd));
     m_bCloseOnDelete = TRUE;
     return TRUE;
@@ -428,8 +483,29 @@ void CFile::Close()
     const int fd = LclFdOrNone();
     m_hFile = INVALID_HANDLE_VALUE;
     m_bCloseOnDelete = FALSE;
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
-        LclThrowErrno(errno);
+    const std::string strTemp = std::move(m_strTempPath);
+    const std::string strTarget = std::move(m_strTargetPath);
+    m_strTempPath.clear();
+    m_strTargetPath.clear();
+    if (fd < 0)
+        return;
+    if (strTemp.empty()) {
+        if (::close(fd) != 0 && errno != EINTR)
+            LclThrowErrno(errno);
+        return;
+    }
+    // The new content must be on the disk before it takes the target's name.
+    int nErrno = 0;
+    if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        nErrno = errno;
+    if (::close(fd) != 0 && errno != EINTR && nErrno == 0)
+        nErrno = errno;
+    if (nErrno == 0 && ::rename(strTemp.c_str(), strTarget.c_str()) != 0)
+        nErrno = errno;
+    if (nErrno != 0) {
+        (void)::unlink(strTemp.c_str());
+        LclThrowErrno(nErrno);
+    }
 }
 
 void CFile::Abort()
@@ -439,6 +515,10 @@ void CFile::Abort()
     m_bCloseOnDelete = FALSE;
     if (fd >= 0)
         (void)::close(fd);  // aborting: the error no longer matters
+    if (!m_strTempPath.empty())
+        (void)::unlink(m_strTempPath.c_str());
+    m_strTempPath.clear();
+    m_strTargetPath.clear();
 }
 
 void CFile::LockRange(ULONGLONG dwPos, ULONGLONG dwCount)
@@ -569,11 +649,8 @@ CStdioFile::CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags)
         throw e;
 }
 
-CStdioFile::~CStdioFile()
-{
-    if (m_hFile != INVALID_HANDLE_VALUE)
-        CStdioFile::Abort();
-}
+// Writing is unbuffered: `~CFile` closes (or aborts) as for a plain file.
+CStdioFile::~CStdioFile() = default;
 
 BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 {

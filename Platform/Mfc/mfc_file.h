@@ -4,7 +4,12 @@
 // line ends, in the legacy code page or UTF-16 LE), `CMemFile` (a growable byte block), and
 // `CFileException` with the platform's causes. Paths keep their Windows form (`C:\...`,
 // `\\host\share\...`) and are mapped under J5_ROOT at this boundary; share modes are accepted
-// and not enforced.
+// and not enforced. New files get mode 0600.
+//
+// A file opened with `modeCreate` (and no `modeNoTruncate`) for writing replaces its target
+// only when it is closed: it is written under a temporary name in the same folder and renamed
+// over the target by `Close`, so a crash or an `Abort` leaves the previous file whole. The
+// destructor closes it too, except while an exception unwinds the stack, when it aborts.
 
 #include "Platform/Mfc/mfc_datetime.h"
 #include "Platform/Mfc/mfc_exception.h"
@@ -12,6 +17,7 @@
 #include "Platform/Win/win_const.h"
 #include "Platform/Win/win_types.h"
 
+#include <string>
 #include <vector>
 
 class CFileException : public CException {
@@ -113,8 +119,8 @@ public:
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
-    // FALSE on failure, with the cause in `*pError` when given. A folder is refused
-    // (`accessDenied`), as the platform refuses to open one as a file.
+    // FALSE on failure, with the cause in `*pError` when given. A folder, and a read-only file
+    // to be replaced, are refused (`accessDenied`), as on the platform.
     virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
     // Bytes read; fewer than asked only at the end of the file.
     virtual UINT Read(void* lpBuf, UINT nCount);
@@ -127,8 +133,9 @@ public:
     virtual ULONGLONG GetLength() const;
     virtual void SetLength(ULONGLONG dwNewLen);
     virtual void Flush();
+    // A replacing file takes its target's place here (failure: `CFileException`, target kept).
     virtual void Close();
-    // Closes without raising anything.
+    // Closes without raising anything; a replacing file is dropped and its target kept.
     virtual void Abort();
     virtual void LockRange(ULONGLONG dwPos, ULONGLONG dwCount);
     virtual void UnlockRange(ULONGLONG dwPos, ULONGLONG dwCount);
@@ -158,6 +165,10 @@ protected:
 
     CString m_strFileName;
     BOOL m_bCloseOnDelete = FALSE;
+
+private:
+    std::string m_strTempPath;    // replacing file: its temporary name, else empty
+    std::string m_strTargetPath;  // replacing file: the mapped target
 };
 
 // Text files. In text mode (the default) `\n` is written as CR LF and CR LF is read as `\n`

@@ -318,6 +318,78 @@ TEST_F(FileTest, StdioLongLinesCrossTheReadBuffer)
     EXPECT_EQ(Utf8(s), "end");
 }
 
+// A file created for writing replaces its target only when closed: until then, and after an
+// abort or an exception, the previous content stays whole.
+TEST_F(FileTest, CreatedFilesReplaceTheirTargetOnClose)
+{
+    const fs::path target = m_dir / "def.ran2";
+    WriteAllBytes(target, {'o', 'l', 'd'});
+    chmod(target.c_str(), 0640);
+    {
+        CFile f(PathOf(target), CFile::modeCreate | CFile::modeWrite);
+        f.Write("new!", 4);
+        EXPECT_EQ(ReadAllBytes(target), (Bytes{'o', 'l', 'd'}));
+        f.Close();
+    }
+    EXPECT_EQ(ReadAllBytes(target), (Bytes{'n', 'e', 'w', '!'}));
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);  // the target keeps its mode
+
+    {
+        CFile f(PathOf(target), CFile::modeCreate | CFile::modeWrite);
+        f.Write("half", 4);
+        f.Abort();
+    }
+    EXPECT_EQ(ReadAllBytes(target), (Bytes{'n', 'e', 'w', '!'}));
+
+    try {
+        CFile f(PathOf(target), CFile::modeCreate | CFile::modeWrite);
+        f.Write("half", 4);
+        throw CFileException(CFileException::diskFull);
+    } catch (const CFileException&) {
+    }
+    EXPECT_EQ(ReadAllBytes(target), (Bytes{'n', 'e', 'w', '!'}));
+
+    {
+        CStdioFile f(PathOf(target), CFile::modeCreate | CFile::modeWrite);
+        f.WriteString(u"text");
+    }  // closed by the destructor
+    EXPECT_EQ(ReadAllBytes(target), (Bytes{'t', 'e', 'x', 't'}));
+    size_t nFiles = 0;
+    for (const auto& entry : fs::directory_iterator(m_dir.Path())) {
+        (void)entry;
+        ++nFiles;
+    }
+    EXPECT_EQ(nFiles, 1u);  // no temporary file left behind
+
+    // A new file is private to its user.
+    {
+        CFile f(PathOf(m_dir / "new.dat"), CFile::modeCreate | CFile::modeWrite);
+    }
+    ASSERT_EQ(stat((m_dir / "new.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// Read-only (no write permission for the owner) refuses writing to everybody, as the
+// platform's read-only attribute does.
+TEST_F(FileTest, ReadOnlyFileIsNeitherReplacedNorWritten)
+{
+    const fs::path target = m_dir / "ro.dat";
+    WriteAllBytes(target, {'r'});
+    chmod(target.c_str(), 0444);
+    for (UINT nFlags : {UINT{CFile::modeCreate | CFile::modeWrite}, UINT{CFile::modeReadWrite},
+                        UINT{CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite}}) {
+        CFile f;
+        CFileException e;
+        EXPECT_FALSE(f.Open(PathOf(target), nFlags, &e)) << nFlags;
+        EXPECT_EQ(e.m_cause, CFileException::accessDenied) << nFlags;
+    }
+    CFile r;
+    EXPECT_TRUE(r.Open(PathOf(target), CFile::modeRead));
+    EXPECT_EQ(ReadAllBytes(target), Bytes{'r'});
+}
+
 TEST(MemFile, GrowsSeeksAndDetaches)
 {
     CMemFile f(16);
