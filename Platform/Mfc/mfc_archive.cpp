@@ -33,10 +33,6 @@ CArchiveException::~CArchiveException() = default;
 
 BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const
 {
-    if (pnHelpContext != nullptr)
-        *pnHelpContext = 0;
-    if (lpszError == nullptr || nMaxError == 0)
-        return FALSE;
     static const char16_t* const kTexts[] = {
         u"",
         u"An unexpected error occurred while reading or writing %s.",
@@ -48,15 +44,9 @@ BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT 
         u"%s contains an incorrect schema.",
         u"The buffer of %s is full.",
     };
-    CString strText;
-    if (m_cause > none && m_cause <= bufferFull) {
-        const CString strName = m_strFileName.IsEmpty() ? CString(u"an unnamed file") : m_strFileName;
-        strText.Format(kTexts[m_cause], strName);
-    }
-    const UINT nCopy = std::min(static_cast<UINT>(strText.GetLength()), nMaxError - 1);
-    std::copy_n(strText.GetString(), nCopy, lpszError);
-    lpszError[nCopy] = 0;
-    return strText.IsEmpty() ? FALSE : TRUE;
+    const bool bKnown = m_cause > none && m_cause <= bufferFull;
+    return LclCopyText(bKnown ? LclNameText(kTexts[m_cause], m_strFileName) : CString(), lpszError, nMaxError,
+                       pnHelpContext);
 }
 
 LPCSTR CArchiveException::GetCauseName(int cause)

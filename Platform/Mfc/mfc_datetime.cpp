@@ -608,6 +608,18 @@ bool ParseText(std::u16string s, CParsedDate& r)
     return r.bDate || r.bTime;
 }
 
+// The archive form of a date or span: a 32-bit status, then the double. A status other than the
+// three the form knows (valid, invalid, null) cannot be trusted as valid.
+template <typename TStatus>
+void ReadStatusAndValue(CArchive& ar, TStatus& status, double& value, TStatus invalid)
+{
+    LONG nStatus = 0;
+    double d = 0.0;
+    ar >> nStatus >> d;
+    status = (nStatus >= 0 && nStatus <= 2) ? static_cast<TStatus>(nStatus) : invalid;
+    value = d;
+}
+
 int64_t SpanSeconds(double dSpan)
 {
     return std::llround(dSpan * 86400.0);
@@ -1127,42 +1139,23 @@ CTime& CTime::operator-=(CTimeSpan span) noexcept
 
 CArchive& operator<<(CArchive& ar, const COleDateTime& dt)
 {
-    ar << static_cast<LONG>(dt.m_status);
-    ar << dt.m_dt;
-    return ar;
+    return ar << static_cast<LONG>(dt.m_status) << dt.m_dt;
 }
 
 CArchive& operator>>(CArchive& ar, COleDateTime& dt)
 {
-    LONG nStatus = 0;
-    double d = 0.0;
-    ar >> nStatus;
-    ar >> d;
-    // A status other than the three the form knows cannot be trusted as valid.
-    dt.m_status = (nStatus >= COleDateTime::valid && nStatus <= COleDateTime::null)
-                      ? static_cast<COleDateTime::DateTimeStatus>(nStatus)
-                      : COleDateTime::invalid;
-    dt.m_dt = d;
+    ReadStatusAndValue(ar, dt.m_status, dt.m_dt, COleDateTime::invalid);
     return ar;
 }
 
 CArchive& operator<<(CArchive& ar, const COleDateTimeSpan& span)
 {
-    ar << static_cast<LONG>(span.m_status);
-    ar << span.m_span;
-    return ar;
+    return ar << static_cast<LONG>(span.m_status) << span.m_span;
 }
 
 CArchive& operator>>(CArchive& ar, COleDateTimeSpan& span)
 {
-    LONG nStatus = 0;
-    double d = 0.0;
-    ar >> nStatus;
-    ar >> d;
-    span.m_status = (nStatus >= COleDateTimeSpan::valid && nStatus <= COleDateTimeSpan::null)
-                        ? static_cast<COleDateTimeSpan::DateTimeSpanStatus>(nStatus)
-                        : COleDateTimeSpan::invalid;
-    span.m_span = d;
+    ReadStatusAndValue(ar, span.m_status, span.m_span, COleDateTimeSpan::invalid);
     return ar;
 }
 

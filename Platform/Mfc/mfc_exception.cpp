@@ -1,6 +1,6 @@
 #include "Platform/Mfc/mfc_exception.h"
 
-#include "Platform/Win/win_text.h"
+#include <algorithm>
 
 J5_IMPLEMENT_RUNTIMECLASS(CException, CObject, 0xFFFFU, nullptr)
 J5_IMPLEMENT_RUNTIMECLASS(CSimpleException, CException, 0xFFFFU, nullptr)
@@ -13,11 +13,26 @@ CException::~CException() = default;
 
 BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const
 {
+    return LclCopyText(CString(), lpszError, nMaxError, pnHelpContext);
+}
+
+CString CException::LclNameText(LPCTSTR pszTemplate, const CString& strFileName)
+{
+    CString strText;
+    strText.Format(pszTemplate, strFileName.IsEmpty() ? CString(u"an unnamed file") : strFileName);
+    return strText;
+}
+
+BOOL CException::LclCopyText(const CString& strText, LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext)
+{
     if (pnHelpContext != nullptr)
         *pnHelpContext = 0;
-    if (lpszError != nullptr && nMaxError > 0)
-        lpszError[0] = 0;
-    return FALSE;
+    if (lpszError == nullptr || nMaxError == 0)
+        return FALSE;
+    const UINT nCopy = std::min(static_cast<UINT>(strText.GetLength()), nMaxError - 1);
+    std::copy_n(strText.GetString(), nCopy, lpszError);
+    lpszError[nCopy] = 0;
+    return strText.IsEmpty() ? FALSE : TRUE;
 }
 
 const char* CException::what() const noexcept
@@ -29,17 +44,7 @@ CSimpleException::~CSimpleException() = default;
 
 BOOL CSimpleException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const
 {
-    if (pnHelpContext != nullptr)
-        *pnHelpContext = 0;
-    if (lpszError == nullptr || nMaxError == 0)
-        return FALSE;
-    const char16_t* pszText = LclText();
-    const size_t nLen = plat_win::WideLength(pszText);
-    const size_t nCopy = nLen < nMaxError - 1 ? nLen : nMaxError - 1;
-    for (size_t i = 0; i < nCopy; ++i)
-        lpszError[i] = pszText[i];
-    lpszError[nCopy] = 0;
-    return nLen > 0 ? TRUE : FALSE;
+    return LclCopyText(CString(LclText()), lpszError, nMaxError, pnHelpContext);
 }
 
 CMemoryException::~CMemoryException() = default;

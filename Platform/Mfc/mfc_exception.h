@@ -5,6 +5,7 @@
 // `std::exception` at a thread's top stops them too.
 
 #include "Platform/Mfc/mfc_object.h"
+#include "Platform/Mfc/mfc_string.h"
 
 #include <exception>
 
@@ -23,6 +24,10 @@ protected:
     CException() = default;
     CException(const CException&) = default;
     CException& operator=(const CException&) = default;
+    // Copies `strText` into the caller's buffer as `GetErrorMessage` does; FALSE when empty.
+    static BOOL LclCopyText(const CString& strText, LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext);
+    // A message with one "%s" for the file's name ("an unnamed file" when it has none).
+    static CString LclNameText(LPCTSTR pszTemplate, const CString& strFileName);
 };
 
 // Exceptions that carry no data of their own; the text is fixed per class.

@@ -102,14 +102,20 @@ int OpenReplacing(const std::string& strPath, int nFlags, std::string& strTemp, 
     return fd;
 }
 
-BYTE AttributesOf(const struct stat& st)
+void FillStatus(const struct stat& st, const CString& strName, CFileStatus& rStatus)
 {
-    BYTE b = 0;
+    rStatus.m_ctime = CTime(st.st_ctime);
+    rStatus.m_mtime = CTime(st.st_mtime);
+    rStatus.m_atime = CTime(st.st_atime);
+    rStatus.m_size = static_cast<ULONGLONG>(st.st_size);
+    rStatus.m_attribute = 0;
     if (S_ISDIR(st.st_mode))
-        b |= CFile::directory;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        b |= CFile::readOnly;
-    return b;
+        rStatus.m_attribute |= CFile::directory;
+    if ((st.st_mode & S_IWUSR) == 0)
+        rStatus.m_attribute |= CFile::readOnly;
+    const int nCopy = std::min(strName.GetLength(), _MAX_PATH - 1);
+    std::copy_n(strName.GetString(), nCopy, rStatus.m_szFullName);
+    rStatus.m_szFullName[nCopy] = 0;
 }
 
 }  // namespace
@@ -127,10 +133,6 @@ CFileException::~CFileException() = default;
 
 BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const
 {
-    if (pnHelpContext != nullptr)
-        *pnHelpContext = 0;
-    if (lpszError == nullptr || nMaxError == 0)
-        return FALSE;
     static const char16_t* const kTexts[] = {
         u"",
         u"An unexpected error occurred while accessing %s.",
@@ -148,15 +150,9 @@ BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnH
         u"Disk full while accessing %s.",
         u"An attempt was made to access %s past its end.",
     };
-    CString strText;
-    if (m_cause > none && m_cause <= endOfFile) {
-        const CString strName = m_strFileName.IsEmpty() ? CString(u"an unnamed file") : m_strFileName;
-        strText.Format(kTexts[m_cause], strName);
-    }
-    const UINT nCopy = std::min(static_cast<UINT>(strText.GetLength()), nMaxError - 1);
-    std::copy_n(strText.GetString(), nCopy, lpszError);
-    lpszError[nCopy] = 0;
-    return strText.IsEmpty() ? FALSE : TRUE;
+    const bool bKnown = m_cause > none && m_cause <= endOfFile;
+    return LclCopyText(bKnown ? LclNameText(kTexts[m_cause], m_strFileName) : CString(), lpszError, nMaxError,
+                       pnHelpContext);
 }
 
 int CFileException::ErrnoToException(int nErrno)
@@ -555,14 +551,7 @@ BOOL CFile::GetStatus(CFileStatus& rStatus) const
     struct stat st {};
     if (fstat(LclFd(), &st) != 0)
         return FALSE;
-    rStatus.m_ctime = CTime(st.st_ctime);
-    rStatus.m_mtime = CTime(st.st_mtime);
-    rStatus.m_atime = CTime(st.st_atime);
-    rStatus.m_size = static_cast<ULONGLONG>(st.st_size);
-    rStatus.m_attribute = AttributesOf(st);
-    const int nCopy = std::min(m_strFileName.GetLength(), _MAX_PATH - 1);
-    std::copy_n(m_strFileName.GetString(), nCopy, rStatus.m_szFullName);
-    rStatus.m_szFullName[nCopy] = 0;
+    FillStatus(st, m_strFileName, rStatus);
     return TRUE;
 }
 
@@ -573,14 +562,7 @@ BOOL CFile::GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus)
         rStatus.m_szFullName[0] = 0;
         return FALSE;
     }
-    rStatus.m_ctime = CTime(st.st_ctime);
-    rStatus.m_mtime = CTime(st.st_mtime);
-    rStatus.m_atime = CTime(st.st_atime);
-    rStatus.m_size = static_cast<ULONGLONG>(st.st_size);
-    rStatus.m_attribute = AttributesOf(st);
-    const int nCopy = std::min(static_cast<int>(plat_win::WideLength(lpszFileName)), _MAX_PATH - 1);
-    std::copy_n(lpszFileName, nCopy, rStatus.m_szFullName);
-    rStatus.m_szFullName[nCopy] = 0;
+    FillStatus(st, lpszFileName, rStatus);
     return TRUE;
 }
 

@@ -106,6 +106,33 @@ bool IsSpaceUnit(char16_t c)
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x3000;
 }
 
+// White space is single-unit: a two-byte character never counts as one.
+template <typename CharT>
+bool IsSpaceChar(const CharT* p, size_t n)
+{
+    return n == 1 && IsSpaceUnit(static_cast<char16_t>(static_cast<std::make_unsigned_t<CharT>>(*p)));
+}
+
+// Drops the characters that `isTrim` names from the start and/or the end, walking character
+// boundaries so that a two-byte character is kept or dropped whole.
+template <typename CharT, typename Pred>
+void TrimBy(std::basic_string<CharT>& s, bool bLeft, bool bRight, Pred isTrim)
+{
+    size_t iFirst = 0;
+    if (bLeft) {
+        while (iFirst < s.size() && isTrim(s.data() + iFirst, CharLen(s, iFirst)))
+            iFirst += CharLen(s, iFirst);
+    }
+    size_t iEnd = s.size();
+    if (bRight) {
+        iEnd = iFirst;
+        for (size_t i = iFirst; i < s.size(); i += CharLen(s, i))
+            if (!isTrim(s.data() + i, CharLen(s, i)))
+                iEnd = i + CharLen(s, i);
+    }
+    s = s.substr(iFirst, iEnd - iFirst);
+}
+
 // Case pairs of the scripts the PC side's texts use: ASCII, Latin-1, Greek, Cyrillic and the
 // full-width Latin letters. Everything else (kana, kanji) has no case.
 char16_t ToUpperUnit(char16_t c)
@@ -534,10 +561,7 @@ CStringT<CharT>& CStringT<CharT>::Trim(PCXSTR pszTargets)
 template <typename CharT>
 CStringT<CharT>& CStringT<CharT>::TrimLeft()
 {
-    size_t i = 0;
-    while (i < m_str.size() && CharLen(m_str, i) == 1 && IsSpaceUnit(static_cast<char16_t>(m_str[i])))
-        ++i;
-    m_str.erase(0, i);
+    TrimBy(m_str, true, false, IsSpaceChar<CharT>);
     return *this;
 }
 
@@ -551,24 +575,14 @@ CStringT<CharT>& CStringT<CharT>::TrimLeft(XCHAR chTarget)
 template <typename CharT>
 CStringT<CharT>& CStringT<CharT>::TrimLeft(PCXSTR pszTargets)
 {
-    if (pszTargets == nullptr || *pszTargets == 0)
-        return *this;
-    size_t i = 0;
-    while (i < m_str.size() && InSet(m_str.data() + i, CharLen(m_str, i), pszTargets))
-        i += CharLen(m_str, i);
-    m_str.erase(0, i);
+    TrimBy(m_str, true, false, [pszTargets](const CharT* p, size_t n) { return InSet(p, n, pszTargets); });
     return *this;
 }
 
 template <typename CharT>
 CStringT<CharT>& CStringT<CharT>::TrimRight()
 {
-    // The last run of trailing white space, found on character boundaries.
-    size_t iKeep = 0;
-    for (size_t i = 0; i < m_str.size(); i += CharLen(m_str, i))
-        if (!(CharLen(m_str, i) == 1 && IsSpaceUnit(static_cast<char16_t>(m_str[i]))))
-            iKeep = i + CharLen(m_str, i);
-    m_str.resize(iKeep);
+    TrimBy(m_str, false, true, IsSpaceChar<CharT>);
     return *this;
 }
 
@@ -582,13 +596,7 @@ CStringT<CharT>& CStringT<CharT>::TrimRight(XCHAR chTarget)
 template <typename CharT>
 CStringT<CharT>& CStringT<CharT>::TrimRight(PCXSTR pszTargets)
 {
-    if (pszTargets == nullptr || *pszTargets == 0)
-        return *this;
-    size_t iKeep = 0;
-    for (size_t i = 0; i < m_str.size(); i += CharLen(m_str, i))
-        if (!InSet(m_str.data() + i, CharLen(m_str, i), pszTargets))
-            iKeep = i + CharLen(m_str, i);
-    m_str.resize(iKeep);
+    TrimBy(m_str, false, true, [pszTargets](const CharT* p, size_t n) { return InSet(p, n, pszTargets); });
     return *this;
 }
 
