@@ -29,13 +29,13 @@ namespace {
 namespace tb = j5_plus::common::fft_tables;
 
 // Four doubles worked together; the compiler maps it onto the vector unit it targets. The
-// helpers that pass it by value are internal and inlined, so the calling convention of such
-// vectors (which differs with and without AVX) never crosses a boundary.
+// helpers take it by reference and are always inlined, so the calling convention of such vectors
+// (which differs with and without AVX) never crosses a function boundary.
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef double V4 __attribute__((vector_size(4 * sizeof(double))));
 
 template <typename T>
-inline T Ld(const double* p) noexcept
+[[gnu::always_inline]] inline T Ld(const double* p) noexcept
 {
     if constexpr (std::is_same_v<T, double>) {
         return *p;
@@ -47,7 +47,7 @@ inline T Ld(const double* p) noexcept
 }
 
 template <typename T>
-inline void St(double* p, T v) noexcept
+[[gnu::always_inline]] inline void St(double* p, const T& v) noexcept
 {
     if constexpr (std::is_same_v<T, double>)
         *p = v;
@@ -72,7 +72,8 @@ constexpr size_t kBlock = 4096;
 // v times the stage twiddle: v*e^(-i*theta) forward, v*e^(+i*theta) inverse, with
 // (cs, sn) = (cos theta, sin theta).
 template <bool Inv, typename T>
-inline void Twiddle(T vr, T vi, T cs, T sn, T& tr, T& ti) noexcept
+[[gnu::always_inline]] inline void Twiddle(const T& vr, const T& vi, const T& cs, const T& sn, T& tr,
+                                           T& ti) noexcept
 {
     if constexpr (Inv) {
         tr = vr * cs - vi * sn;
@@ -343,7 +344,7 @@ template <typename T>
 }
 
 template <typename T>
-[[gnu::always_inline]] inline void StDown(double* pTop, T v) noexcept
+[[gnu::always_inline]] inline void StDown(double* pTop, const T& v) noexcept
 {
     if constexpr (std::is_same_v<T, double>) {
         *pTop = v;
@@ -354,7 +355,7 @@ template <typename T>
 }
 
 template <typename T>
-[[gnu::always_inline]] inline double Lane(T v, size_t j) noexcept
+[[gnu::always_inline]] inline double Lane(const T& v, size_t j) noexcept
 {
     if constexpr (std::is_same_v<T, double>)
         return v;
@@ -367,8 +368,8 @@ template <typename T>
 // E = (Z[k] + conj Z[N-k])/2 and O = (Z[k] - conj Z[N-k])/(2i) are the even and odd samples'
 // transforms.
 template <typename T>
-[[gnu::always_inline]] inline void SplitPair(T ar, T ai, T br, T bi, T c, T s, T& xkr, T& xki, T& xmr,
-                                             T& xmi) noexcept
+[[gnu::always_inline]] inline void SplitPair(const T& ar, const T& ai, const T& br, const T& bi, const T& c,
+                                             const T& s, T& xkr, T& xki, T& xmr, T& xmi) noexcept
 {
     const T er = 0.5 * (ar + br), ei = 0.5 * (ai - bi);
     const T orr = 0.5 * (ai + bi), oi = -0.5 * (ar - br);
@@ -382,7 +383,8 @@ template <typename T>
 // The reverse of `SplitPair` for the inverse transform: Z[k] = E + i*O with E = X[k] + conj X[N-k],
 // O = (X[k] - conj X[N-k])*e^(+2*pi*i*k/n), (c, s) = (cos, sin) of 2*pi*k/n.
 template <typename T>
-[[gnu::always_inline]] inline void JoinLine(T ar, T ai, T br, T bi, T c, T s, T& zr, T& zi) noexcept
+[[gnu::always_inline]] inline void JoinLine(const T& ar, const T& ai, const T& br, const T& bi, const T& c,
+                                            const T& s, T& zr, T& zi) noexcept
 {
     const T er = ar + br, ei = ai - bi;
     const T dr = ar - br, di = ai + bi;
