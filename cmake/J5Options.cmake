@@ -1,21 +1,20 @@
 # Compiler settings shared by every target of the tree.
 
+# ccache, with paths taken relative to the folder above the tree, so that several checkouts of
+# the tree side by side share one cache.
 find_program(J5_CCACHE ccache)
 if(J5_CCACHE)
-    set(CMAKE_C_COMPILER_LAUNCHER "${J5_CCACHE}")
-    set(CMAKE_CXX_COMPILER_LAUNCHER "${J5_CCACHE}")
+    get_filename_component(J5_CCACHE_BASE "${CMAKE_SOURCE_DIR}/.." ABSOLUTE)
+    set(J5_LAUNCHER "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${J5_CCACHE_BASE}" CCACHE_NOHASHDIR=1
+        "${J5_CCACHE}")
+    set(CMAKE_C_COMPILER_LAUNCHER ${J5_LAUNCHER})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${J5_LAUNCHER})
 endif()
 
 add_compile_options(-Wall -Wextra)
 if(J5_WERROR)
     add_compile_options(-Werror)
 endif()
-
-# Source paths in log lines are relative to the tree: controller-side files are
-# named from External/j5_plus on (hdr/common/..., common/...), the rest from the root.
-add_compile_options(
-    "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/="
-    "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/External/j5_plus/=")
 
 if(J5_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined

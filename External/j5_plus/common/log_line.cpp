@@ -16,11 +16,24 @@ std::mutex& LogMutex()
     return mtx;
 }
 
+// Controller sources are named from the controller tree on ("common/...", "hdr/common/..."),
+// whatever folder the tree was built in.
+std::string_view SourceName(const char* pszFile) noexcept
+{
+    if (pszFile == nullptr)
+        return {};
+    const std::string_view path(pszFile);
+    constexpr std::string_view kRoot = "External/j5_plus/";
+    const size_t pos = path.rfind(kRoot);
+    return pos == std::string_view::npos ? path : path.substr(pos + kRoot.size());
+}
+
 void WriteLine(FILE* pOut, const char* pszKind, const char* pszFile, int iLine, std::string_view text) noexcept
 {
+    const std::string_view file = SourceName(pszFile);
     std::lock_guard<std::mutex> lock(LogMutex());
-    std::fprintf(pOut, "%s%s(%d)%.*s\n", pszKind, pszFile ? pszFile : "", iLine, static_cast<int>(text.size()),
-                 text.data());
+    std::fprintf(pOut, "%s%.*s(%d)%.*s\n", pszKind, static_cast<int>(file.size()), file.data(), iLine,
+                 static_cast<int>(text.size()), text.data());
     std::fflush(pOut);
 }
 
