@@ -1,0 +1,3 @@
+#include "Platform/BoardEmulator/board_plant.h"
+
+plat_emu::CBoardPlant::~CBoardPlant() = default;
