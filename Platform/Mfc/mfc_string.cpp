@@ -769,7 +769,10 @@ void CStringT<CharT>::FormatV(PCXSTR pszFormat, std::span<const plat_mfc::CForma
 template <typename CharT>
 void CStringT<CharT>::AppendFormatV(PCXSTR pszFormat, std::span<const plat_mfc::CFormatArg> args)
 {
-    plat_mfc::FormatAppend(m_str, pszFormat, args);
+    // Formatted apart first: the format or an argument may be this string itself.
+    std::basic_string<CharT> out;
+    plat_mfc::FormatAppend(out, pszFormat, args);
+    m_str += out;
 }
 
 template <typename CharT>

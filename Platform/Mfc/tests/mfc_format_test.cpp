@@ -141,6 +141,14 @@ TEST(FormatAppend, AppendsToTheExistingText)
     s.AppendFormat(u"%d", 3);
     s.AppendFormat(u"%s", u"!");
     EXPECT_EQ(Utf8(s), "n=3!");
+    // The string itself as format and argument.
+    for (int i = 0; i < 4; ++i)
+        s.AppendFormat(u"%s", s);
+    EXPECT_EQ(s.GetLength(), 64);
+    s.AppendFormat(s);
+    EXPECT_EQ(s.GetLength(), 128);
+    s.Format(s.Left(2), s);
+    EXPECT_EQ(Utf8(s), "n=");
 }
 
 }  // namespace
