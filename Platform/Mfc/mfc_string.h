@@ -29,6 +29,13 @@ using PFN_J5_LOAD_STRING = BOOL (*)(HINSTANCE hInstance, UINT nID, CString& rStr
 void AfxSetLoadStringHook(PFN_J5_LOAD_STRING pfnHook);
 PFN_J5_LOAD_STRING AfxGetLoadStringHook();
 
+namespace plat_mfc {
+// Captures one argument of `Format`, a `CString` of either width included. Variadic helpers of
+// the PC side build the argument span of `FormatV` with it: `{plat_mfc::FormatArgOf(args)...}`.
+template <typename T>
+CFormatArg FormatArgOf(const T& v);
+}  // namespace plat_mfc
+
 template <typename CharT>
 class CStringT {
 public:
@@ -159,7 +166,7 @@ public:
     template <typename... Args>
     void Format(PCXSTR pszFormat, const Args&... args)
     {
-        const plat_mfc::CFormatArg aArgs[] = {LclArg(args)..., plat_mfc::CFormatArg(0)};
+        const plat_mfc::CFormatArg aArgs[] = {plat_mfc::FormatArgOf(args)..., plat_mfc::CFormatArg(0)};
         FormatV(pszFormat, std::span<const plat_mfc::CFormatArg>(aArgs, sizeof...(Args)));
     }
     // The format is string resource `nFormatID`; an unknown id formats an empty string.
@@ -173,7 +180,7 @@ public:
     template <typename... Args>
     void AppendFormat(PCXSTR pszFormat, const Args&... args)
     {
-        const plat_mfc::CFormatArg aArgs[] = {LclArg(args)..., plat_mfc::CFormatArg(0)};
+        const plat_mfc::CFormatArg aArgs[] = {plat_mfc::FormatArgOf(args)..., plat_mfc::CFormatArg(0)};
         AppendFormatV(pszFormat, std::span<const plat_mfc::CFormatArg>(aArgs, sizeof...(Args)));
     }
     template <typename... Args>
@@ -191,18 +198,6 @@ public:
     // Through the hook of `AfxSetLoadStringHook`; FALSE (string unchanged) when not found.
     BOOL LoadString(UINT nID);
     BOOL LoadString(HINSTANCE hInstance, UINT nID);
-
-    // Captures one argument of `Format`, a `CString` of either width included.
-    template <typename T>
-    static plat_mfc::CFormatArg LclArg(const T& v)
-    {
-        if constexpr (std::is_same_v<T, CStringT<char16_t>>)
-            return plat_mfc::CFormatArg(v.View());
-        else if constexpr (std::is_same_v<T, CStringT<char>>)
-            return plat_mfc::CFormatArg(v.View());
-        else
-            return plat_mfc::CFormatArg(v);
-    }
 
     friend CStringT operator+(const CStringT& a, const CStringT& b)
     {
@@ -248,6 +243,15 @@ public:
 private:
     std::basic_string<CharT> m_str;
 };
+
+template <typename T>
+plat_mfc::CFormatArg plat_mfc::FormatArgOf(const T& v)
+{
+    if constexpr (std::is_same_v<T, CStringT<char16_t>> || std::is_same_v<T, CStringT<char>>)
+        return CFormatArg(v.View());
+    else
+        return CFormatArg(v);
+}
 
 extern template class CStringT<char16_t>;
 extern template class CStringT<char>;
