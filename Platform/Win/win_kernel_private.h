@@ -20,7 +20,19 @@
 
 namespace plat_win::detail {
 
-enum class EObjectKind { Event, Mutex, NamedMutex, Semaphore, Thread, Process, File, Mapping, Find, Key };
+enum class EObjectKind {
+    Event,
+    Mutex,
+    NamedMutex,
+    Semaphore,
+    Thread,
+    Process,
+    ProcessThread,
+    File,
+    Mapping,
+    Find,
+    Key
+};
 
 class CKernelObject {
 public:

@@ -300,6 +300,43 @@ std::u16string plat_win::UnmapPath(std::string_view posixPath)
     return Utf8ToUtf16(posixPath);
 }
 
+std::u16string plat_win::FullWinPath(std::u16string_view winPath)
+{
+    ParsedPath pp;
+    if (!Parse(winPath, pp))
+        return std::u16string(winPath);
+    std::u16string out;
+    switch (pp.root) {
+    case ERoot::Drive:
+        out = std::u16string(1, pp.chDrive) + u":";
+        break;
+    case ERoot::Unc:
+        out = u"\\\\" + pp.host + u"\\" + pp.share;
+        break;
+    case ERoot::Posix:
+        return pp.raw;
+    case ERoot::Relative: {
+        char buf[4096];
+        const std::u16string cwd = ::getcwd(buf, sizeof(buf)) ? UnmapPath(buf) : u"/";
+        const char16_t sep = !cwd.empty() && cwd[0] == u'/' ? u'/' : u'\\';
+        std::u16string joined = cwd;
+        if (joined.empty() || !IsSep(joined.back()))
+            joined += sep;
+        joined += winPath;
+        if (sep == u'/') {
+            std::replace(joined.begin(), joined.end(), u'\\', u'/');
+            return joined;
+        }
+        return FullWinPath(joined);
+    }
+    }
+    if (pp.names.empty())
+        return pp.root == ERoot::Drive ? out + u"\\" : out;
+    for (const std::u16string& name : pp.names)
+        out += u"\\" + name;
+    return out;
+}
+
 char16_t plat_win::FoldCase(char16_t c)
 {
     if (c < 0x80)

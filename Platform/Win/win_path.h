@@ -41,6 +41,11 @@ bool MapPath(const char16_t* pszWinPath, std::string& out);
 // $J5_ROOT/UNC it is \\host\share\...; any other path stays in its POSIX form.
 std::u16string UnmapPath(std::string_view posixPath);
 
+// The absolute, normalised Windows form of a path: a drive or UNC path with "." and ".."
+// resolved and "\" separators; a relative path is taken from the working folder first; a
+// POSIX path keeps its form.
+std::u16string FullWinPath(std::u16string_view winPath);
+
 // Case folding of names as the original file system, ini files and registry compare them
 // (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic, full-width Latin).
 char16_t FoldCase(char16_t c);
