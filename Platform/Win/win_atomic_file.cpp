@@ -22,7 +22,7 @@ bool plat_win::CAtomicFileWriter::Begin(const std::string& path, mode_t modeNew)
     std::string tmpl = path + ".tmp.XXXXXX";
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
-        return FailFromErrno();
+        return errno == ENOENT ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();  // the folder is missing
     m_fd = fd;
     m_temp = tmpl;
     m_target = path;

@@ -212,7 +212,8 @@ LPVOID MapViewOfFile(HANDLE hMapping, DWORD dwAccess, DWORD dwOffsetHigh, DWORD 
     }
     const size_t nLen = nBytes == 0 ? static_cast<size_t>(m->Size() - offset) : nBytes;
     const bool bWrite = (dwAccess & FILE_MAP_WRITE) != 0 || dwAccess == FILE_MAP_ALL_ACCESS;
-    const bool bCopy = (dwAccess & FILE_MAP_COPY) != 0;
+    // FILE_MAP_ALL_ACCESS carries the copy bit too; copy-on-write is FILE_MAP_COPY on its own.
+    const bool bCopy = (dwAccess & ~0x20U) == FILE_MAP_COPY;
     if (bWrite && !m->IsWritable()) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;

@@ -8,7 +8,9 @@
 
 #include "Platform/Win/win_const.h"
 
-using FARPROC = INT_PTR (*)();
+// `void (*)()` rather than the original's `INT_PTR (*)()`: the compiler lets it be cast to any
+// function type without a warning, which is all callers do with it.
+using FARPROC = void (*)();
 
 inline constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x00000002U;
 inline constexpr DWORD LOAD_LIBRARY_AS_IMAGE_RESOURCE = 0x00000020U;
