@@ -238,60 +238,52 @@ HANDLE CreateFileA(LPCSTR pszPath, DWORD dwAccess, DWORD dwShare, LPSECURITY_ATT
                        hTemplate);
 }
 
-BOOL ReadFile(HANDLE hFile, LPVOID pBuffer, DWORD nBytes, LPDWORD pnRead, LPOVERLAPPED pOverlapped)
+namespace {
+
+// The loop behind `ReadFile` and `WriteFile`: repeats the call until all bytes moved, the end of
+// the file (reads) or an error; `*pnDone` tells how far it got in every case.
+template <class Op>
+BOOL TransferAll(HANDLE hFile, char* p, DWORD nBytes, LPDWORD pnDone, LPOVERLAPPED pOverlapped, Op op)
 {
-    if (pnRead)
-        *pnRead = 0;
+    if (pnDone)
+        *pnDone = 0;
     const auto f = FileOf(hFile);
     if (!f)
         return FALSE;
-    if (pOverlapped || (!pBuffer && nBytes > 0))
+    if (pOverlapped || (!p && nBytes > 0))
         return plat_win::Fail(ERROR_INVALID_PARAMETER);
     DWORD nDone = 0;
-    auto* p = static_cast<char*>(pBuffer);
+    BOOL bOk = TRUE;
     while (nDone < nBytes) {
-        const ssize_t n = ::read(f->Fd(), p + nDone, nBytes - nDone);
+        const ssize_t n = op(f->Fd(), p + nDone, nBytes - nDone);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            if (pnRead)
-                *pnRead = nDone;
-            return plat_win::FailFromErrno();
+            bOk = plat_win::FailFromErrno();
+            break;
         }
         if (n == 0)
             break;
         nDone += static_cast<DWORD>(n);
     }
-    if (pnRead)
-        *pnRead = nDone;
-    return TRUE;
+    if (pnDone)
+        *pnDone = nDone;
+    return bOk;
+}
+
+}  // namespace
+
+BOOL ReadFile(HANDLE hFile, LPVOID pBuffer, DWORD nBytes, LPDWORD pnRead, LPOVERLAPPED pOverlapped)
+{
+    return TransferAll(hFile, static_cast<char*>(pBuffer), nBytes, pnRead, pOverlapped,
+                       [](int fd, char* p, size_t n) { return ::read(fd, p, n); });
 }
 
 BOOL WriteFile(HANDLE hFile, LPCVOID pBuffer, DWORD nBytes, LPDWORD pnWritten, LPOVERLAPPED pOverlapped)
 {
-    if (pnWritten)
-        *pnWritten = 0;
-    const auto f = FileOf(hFile);
-    if (!f)
-        return FALSE;
-    if (pOverlapped || (!pBuffer && nBytes > 0))
-        return plat_win::Fail(ERROR_INVALID_PARAMETER);
-    DWORD nDone = 0;
-    const auto* p = static_cast<const char*>(pBuffer);
-    while (nDone < nBytes) {
-        const ssize_t n = ::write(f->Fd(), p + nDone, nBytes - nDone);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            if (pnWritten)
-                *pnWritten = nDone;
-            return plat_win::FailFromErrno();
-        }
-        nDone += static_cast<DWORD>(n);
-    }
-    if (pnWritten)
-        *pnWritten = nDone;
-    return TRUE;
+    // The buffer is only read; the loop is shared with `ReadFile`.
+    return TransferAll(hFile, static_cast<char*>(const_cast<void*>(pBuffer)), nBytes, pnWritten, pOverlapped,
+                       [](int fd, const char* p, size_t n) { return ::write(fd, p, n); });
 }
 
 BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistance, PLARGE_INTEGER pliNew, DWORD dwMethod)

@@ -287,6 +287,13 @@ bool IsMovableHandle(HGLOBAL h)
     return (reinterpret_cast<uintptr_t>(h) & 0xF) == 0x8;
 }
 
+// The record of a movable handle, or null; the table's lock is held by the caller.
+MovableRecord* FindMovable(GlobalTable& g, HGLOBAL h)
+{
+    const auto it = g.movable.find(reinterpret_cast<uintptr_t>(h));
+    return it == g.movable.end() ? nullptr : &it->second;
+}
+
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T nBytes)
@@ -312,17 +319,17 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T nBytes, UINT uFlags)
     if (IsMovableHandle(hMem)) {
         GlobalTable& g = Globals();
         std::lock_guard<std::mutex> lk(g.mtx);
-        const auto it = g.movable.find(reinterpret_cast<uintptr_t>(hMem));
-        if (it == g.movable.end()) {
+        MovableRecord* r = FindMovable(g, hMem);
+        if (!r) {
             SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
         }
-        void* p = ProcessHeap().ReAlloc(it->second.pData, nBytes, bZero, it->second.uLocks > 0);
+        void* p = ProcessHeap().ReAlloc(r->pData, nBytes, bZero, r->uLocks > 0);
         if (!p) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
-        it->second.pData = p;
+        r->pData = p;
         return hMem;
     }
     if (!ProcessHeap().Owns(hMem)) {
@@ -368,13 +375,13 @@ LPVOID GlobalLock(HGLOBAL hMem)
     if (IsMovableHandle(hMem)) {
         GlobalTable& g = Globals();
         std::lock_guard<std::mutex> lk(g.mtx);
-        const auto it = g.movable.find(reinterpret_cast<uintptr_t>(hMem));
-        if (it == g.movable.end()) {
+        MovableRecord* r = FindMovable(g, hMem);
+        if (!r) {
             SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
         }
-        ++it->second.uLocks;
-        return it->second.pData;
+        ++r->uLocks;
+        return r->pData;
     }
     if (!ProcessHeap().Owns(hMem)) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -389,13 +396,12 @@ BOOL GlobalUnlock(HGLOBAL hMem)
         return TRUE;
     GlobalTable& g = Globals();
     std::lock_guard<std::mutex> lk(g.mtx);
-    const auto it = g.movable.find(reinterpret_cast<uintptr_t>(hMem));
-    if (it == g.movable.end() || it->second.uLocks == 0) {
+    MovableRecord* r = FindMovable(g, hMem);
+    if (!r || r->uLocks == 0) {
         SetLastError(ERROR_NOT_LOCKED_OR_INVALID);
         return FALSE;
     }
-    --it->second.uLocks;
-    if (it->second.uLocks == 0) {
+    if (--r->uLocks == 0) {
         SetLastError(ERROR_SUCCESS);
         return FALSE;  // no longer locked, as the original reports it
     }
@@ -407,8 +413,8 @@ SIZE_T GlobalSize(HGLOBAL hMem)
     if (IsMovableHandle(hMem)) {
         GlobalTable& g = Globals();
         std::lock_guard<std::mutex> lk(g.mtx);
-        const auto it = g.movable.find(reinterpret_cast<uintptr_t>(hMem));
-        return it == g.movable.end() ? 0 : CHeap::SizeOf(it->second.pData);
+        const MovableRecord* r = FindMovable(g, hMem);
+        return r ? CHeap::SizeOf(r->pData) : 0;
     }
     return ProcessHeap().Owns(hMem) ? CHeap::SizeOf(hMem) : 0;
 }
@@ -419,8 +425,8 @@ UINT GlobalFlags(HGLOBAL hMem)
         return 0;
     GlobalTable& g = Globals();
     std::lock_guard<std::mutex> lk(g.mtx);
-    const auto it = g.movable.find(reinterpret_cast<uintptr_t>(hMem));
-    return it == g.movable.end() ? 0 : (it->second.uLocks & 0xFF);
+    const MovableRecord* r = FindMovable(g, hMem);
+    return r ? (r->uLocks & 0xFF) : 0;
 }
 
 HLOCAL LocalAlloc(UINT uFlags, SIZE_T nBytes)

@@ -521,11 +521,14 @@ errno_t _wsplitpath_s(const char16_t* pszPath, char16_t* pszDrive, size_t nDrive
     const bool bBadBuffer = (!pszDrive && nDrive != 0) || (pszDrive && nDrive == 0) ||
                             (!pszDir && nDir != 0) || (pszDir && nDir == 0) || (!pszName && nName != 0) ||
                             (pszName && nName == 0) || (!pszExt && nExt != 0) || (pszExt && nExt == 0);
-    if (!pszPath || bBadBuffer) {
+    auto clearAll = [&] {
         ClearOut(pszDrive, nDrive);
         ClearOut(pszDir, nDir);
         ClearOut(pszName, nName);
         ClearOut(pszExt, nExt);
+    };
+    if (!pszPath || bBadBuffer) {
+        clearAll();
         return EINVAL;
     }
     const SplitParts s = SplitPath(std::u16string_view(pszPath, plat_win::WideLength(pszPath)));

@@ -147,6 +147,19 @@ IniFile Load(const std::string& path, bool& bExists, DWORD& dwError)
     return f;
 }
 
+// Loads a file that is about to be changed: a missing one starts empty, but an unreadable or
+// oversized one fails, so it is never overwritten.
+bool LoadForWrite(const std::string& path, IniFile& f)
+{
+    bool bExists = false;
+    DWORD dwError = 0;
+    f = Load(path, bExists, dwError);
+    if (!bExists && dwError != static_cast<DWORD>(ERROR_FILE_NOT_FOUND) &&
+        dwError != static_cast<DWORD>(ERROR_PATH_NOT_FOUND))
+        return plat_win::Fail(dwError);
+    return true;
+}
+
 bool Save(const std::string& path, IniFile& f)
 {
     std::u16string text;
@@ -333,12 +346,9 @@ BOOL WritePrivateProfileStringW(LPCWSTR pszSection, LPCWSTR pszKey, LPCWSTR pszV
     if (!IniPath(pszFile, path))
         return FALSE;
     std::lock_guard<std::mutex> lk(WriteLock());
-    bool bExists = false;
-    DWORD dwError = 0;
-    IniFile f = Load(path, bExists, dwError);
-    if (!bExists && dwError != static_cast<DWORD>(ERROR_FILE_NOT_FOUND) &&
-        dwError != static_cast<DWORD>(ERROR_PATH_NOT_FOUND))
-        return plat_win::Fail(dwError);  // an unreadable or oversized file is never overwritten
+    IniFile f;
+    if (!LoadForWrite(path, f))
+        return FALSE;
     size_t iSec = FindSection(f, pszSection);
     if (!pszKey) {
         if (iSec == std::u16string::npos)
@@ -422,12 +432,9 @@ BOOL WritePrivateProfileSectionW(LPCWSTR pszSection, LPCWSTR pszLines, LPCWSTR p
     if (!IniPath(pszFile, path))
         return FALSE;
     std::lock_guard<std::mutex> lk(WriteLock());
-    bool bExists = false;
-    DWORD dwError = 0;
-    IniFile f = Load(path, bExists, dwError);
-    if (!bExists && dwError != static_cast<DWORD>(ERROR_FILE_NOT_FOUND) &&
-        dwError != static_cast<DWORD>(ERROR_PATH_NOT_FOUND))
-        return plat_win::Fail(dwError);
+    IniFile f;
+    if (!LoadForWrite(path, f))
+        return FALSE;
     std::vector<IniLine> body;
     for (const char16_t* p = pszLines; *p; p += std::char_traits<char16_t>::length(p) + 1)
         body.push_back(Classify(p));

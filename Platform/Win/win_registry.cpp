@@ -375,6 +375,28 @@ LSTATUS SplitSubKey(LPCWSTR pszSubKey, std::vector<std::u16string>& parts)
     return ERROR_SUCCESS;
 }
 
+// The size protocol of value data: null `pData` asks for the size; too small a buffer gives
+// ERROR_MORE_DATA with the size needed; the type is filled in every case.
+LSTATUS CopyData(const RegValue& v, LPDWORD pdwType, LPBYTE pData, LPDWORD pcbData)
+{
+    if (pdwType)
+        *pdwType = v.dwType;
+    const auto nSize = static_cast<DWORD>(v.data.size());
+    if (!pData) {
+        if (pcbData)
+            *pcbData = nSize;
+        return ERROR_SUCCESS;
+    }
+    if (*pcbData < nSize) {
+        *pcbData = nSize;
+        return ERROR_MORE_DATA;
+    }
+    if (nSize > 0)
+        std::memcpy(pData, v.data.data(), nSize);
+    *pcbData = nSize;
+    return ERROR_SUCCESS;
+}
+
 LSTATUS NewKeyHandle(EHive hive, std::vector<std::u16string> path, PHKEY phResult)
 {
     *phResult = reinterpret_cast<HKEY>(InsertHandle(std::make_shared<CKeyObject>(hive, std::move(path))));
@@ -514,22 +536,7 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR pszValueName, LPDWORD /*pdwReserved*
     const RegValue* v = pKey->FindValue(ValueName(pszValueName));
     if (!v)
         return ERROR_FILE_NOT_FOUND;
-    if (pdwType)
-        *pdwType = v->dwType;
-    const auto nSize = static_cast<DWORD>(v->data.size());
-    if (!pData) {
-        if (pcbData)
-            *pcbData = nSize;
-        return ERROR_SUCCESS;
-    }
-    if (*pcbData < nSize) {
-        *pcbData = nSize;
-        return ERROR_MORE_DATA;
-    }
-    if (nSize > 0)
-        std::memcpy(pData, v->data.data(), nSize);
-    *pcbData = nSize;
-    return ERROR_SUCCESS;
+    return CopyData(*v, pdwType, pData, pcbData);
 }
 
 LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR pszValueName, DWORD /*dwReserved*/, DWORD dwType, const BYTE* pData,
@@ -671,22 +678,7 @@ LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR pszName, LPDWORD pcchName
     const RegValue& v = pKey->values[dwIndex];
     if (const LSTATUS r = CopyName(v.name, pszName, pcchName); r != ERROR_SUCCESS)
         return r;
-    if (pdwType)
-        *pdwType = v.dwType;
-    const auto nSize = static_cast<DWORD>(v.data.size());
-    if (!pData) {
-        if (pcbData)
-            *pcbData = nSize;
-        return ERROR_SUCCESS;
-    }
-    if (*pcbData < nSize) {
-        *pcbData = nSize;
-        return ERROR_MORE_DATA;
-    }
-    if (nSize > 0)
-        std::memcpy(pData, v.data.data(), nSize);
-    *pcbData = nSize;
-    return ERROR_SUCCESS;
+    return CopyData(v, pdwType, pData, pcbData);
 }
 
 LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR pszClass, LPDWORD pcchClass, LPDWORD /*pdwReserved*/,
