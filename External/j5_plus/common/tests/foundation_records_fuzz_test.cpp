@@ -3,7 +3,9 @@
 
 #include "common/item_info.h"
 #include "common/serial_data.h"
+#include "common/spec_edit_param.h"
 #include "common/unit_ctrl.h"
+#include "common/wave_edit_param.h"
 #include "serial_form_check.h"
 #include "support/alloc_watch.h"
 #include "support/fuzz.h"
@@ -78,6 +80,30 @@ const Reader kReaders[] = {
     {"ItemInfo", [](const uint8_t* p, size_t n) { return ReadAs<CItemInfo>(p, n, 1); }, "item_ab.hex"},
     {"ItemInfoList", [](const uint8_t* p, size_t n) { return ReadAs<CItemInfoList>(p, n, kItemFactor); },
      "item_list_three.hex"},
+    {"SpecEditParamFilter", [](const uint8_t* p, size_t n) { return ReadAs<CSpecEditParamFilter>(p, n, 1); },
+     "spec_filter.hex"},
+    {"SpecEditParamLevel", [](const uint8_t* p, size_t n) { return ReadAs<CSpecEditParamLevel>(p, n, 1); },
+     "spec_level.hex"},
+    {"SpecEditParamRms", [](const uint8_t* p, size_t n) { return ReadAs<CSpecEditParamRms>(p, n, 1); },
+     "spec_rms.hex"},
+    {"WaveEditParamCalc", [](const uint8_t* p, size_t n) { return ReadAs<CWaveEditParamCalc>(p, n, 1); },
+     "wave_calc.hex"},
+    {"WaveEditParamDataPoint",
+     [](const uint8_t* p, size_t n) { return ReadAs<CWaveEditParamDataPoint>(p, n, 1); },
+     "wave_datapoint_nsamp.hex"},
+    {"WaveEditParamFreq", [](const uint8_t* p, size_t n) { return ReadAs<CWaveEditParamFreq>(p, n, 1); },
+     "wave_freq.hex"},
+    {"WaveEditParamClipping",
+     [](const uint8_t* p, size_t n) { return ReadAs<CWaveEditParamClipping>(p, n, 1); },
+     "wave_clipping_half_hanning.hex"},
+    {"WaveEditParamFilterData",
+     [](const uint8_t* p, size_t n) { return ReadAs<CWaveEditParamFilterData>(p, n, 1); },
+     "wave_filter_data_linear.hex"},
+    {"WaveEditParamFilter", [](const uint8_t* p, size_t n) { return ReadAs<CWaveEditParamFilter>(p, n, 1); },
+     "wave_filter_both.hex"},
+    {"WaveEditParamAddComp",
+     [](const uint8_t* p, size_t n) { return ReadAs<CWaveEditParamAddComp>(p, n, 1); },
+     "wave_addcomp_half_sine.hex"},
 };
 
 int FoundationRecordsFuzz(const uint8_t* pData, size_t nSize)
