@@ -267,6 +267,22 @@ double ConvComponent(CUnitCtrl::UNIT_CODE eCode, CUnitCtrl::UNIT_CALC eCalc, dou
     return dK == 0.0 ? 0.0 : dVal / dK;
 }
 
+// Runs a conversion over the first `GetNum()` values of every element array, in place; an
+// element shorter than that is converted as far as it goes.
+template <typename FnConv>
+void ConvMatrixInPlace(j5_plus::common::CDataArrayMtxFloatT<double>* pMtx, FnConv&& fnConv)
+{
+    if (pMtx == nullptr || pMtx->GetRow() == 0 || pMtx->GetCol() == 0)
+        return;
+    const uint64_t ui64Num = pMtx->GetNum();
+    for (uint64_t r = 0; r < pMtx->GetRow(); ++r) {
+        for (uint64_t c = 0; c < pMtx->GetCol(); ++c) {
+            j5_plus::common::CDataArrayFloatT<double>& elm = pMtx->GetElm(r, c);
+            fnConv(elm.data(), std::min<uint64_t>(ui64Num, elm.size()));
+        }
+    }
+}
+
 }  // namespace
 
 std::span<const UnitRow> j5_plus::common::unit_ctrl_private::UnitTable()
@@ -644,28 +660,12 @@ void j5_plus::common::CUnitCtrl::ConvItoD(CDataArrayFloatT<double>* pArray, doub
 
 void j5_plus::common::CUnitCtrl::ConvDtoI(CDataArrayMtxFloatT<double>* pMtx, double dFactor) const
 {
-    if (pMtx == nullptr || pMtx->GetRow() == 0 || pMtx->GetCol() == 0)
-        return;
-    const uint64_t ui64Num = pMtx->GetNum();
-    for (uint64_t r = 0; r < pMtx->GetRow(); ++r) {
-        for (uint64_t c = 0; c < pMtx->GetCol(); ++c) {
-            CDataArrayFloatT<double>& elm = pMtx->GetElm(r, c);
-            ConvDtoI(elm.data(), elm.data(), std::min<uint64_t>(ui64Num, elm.size()), dFactor);
-        }
-    }
+    ConvMatrixInPlace(pMtx, [&](double* pd, uint64_t ui64Num) { ConvDtoI(pd, pd, ui64Num, dFactor); });
 }
 
 void j5_plus::common::CUnitCtrl::ConvItoD(CDataArrayMtxFloatT<double>* pMtx, double dFactor) const
 {
-    if (pMtx == nullptr || pMtx->GetRow() == 0 || pMtx->GetCol() == 0)
-        return;
-    const uint64_t ui64Num = pMtx->GetNum();
-    for (uint64_t r = 0; r < pMtx->GetRow(); ++r) {
-        for (uint64_t c = 0; c < pMtx->GetCol(); ++c) {
-            CDataArrayFloatT<double>& elm = pMtx->GetElm(r, c);
-            ConvItoD(elm.data(), elm.data(), std::min<uint64_t>(ui64Num, elm.size()), dFactor);
-        }
-    }
+    ConvMatrixInPlace(pMtx, [&](double* pd, uint64_t ui64Num) { ConvItoD(pd, pd, ui64Num, dFactor); });
 }
 
 bool j5_plus::common::CUnitCtrl::Serialize(CSerialData* pSerial)
