@@ -25,7 +25,7 @@ inline constexpr size_t kReaderAllocSlack = 1024;
 // What a record writes; for a record that cannot be written whole (a default record of a
 // type-tagged form) the part that was written.
 template <typename T>
-Bytes WrittenForm(T obj)
+Bytes WrittenBytes(T obj)
 {
     j5_plus::common::CSerialData out;
     (void)obj.Serialize(&out);
@@ -55,12 +55,12 @@ template <typename T>
     if (nLargest > nFactor * nSize + kReaderAllocSlack)
         return ::testing::AssertionFailure() << "allocated " << nLargest << " bytes for " << nSize;
     if (!bOk)
-        return WrittenForm(obj) == WrittenForm(T()) ? ::testing::AssertionSuccess()
-                                                    : ::testing::AssertionFailure() << "not cleared";
-    const Bytes form = WrittenForm(obj);
+        return WrittenBytes(obj) == WrittenBytes(T()) ? ::testing::AssertionSuccess()
+                                                      : ::testing::AssertionFailure() << "not cleared";
+    const Bytes form = WrittenBytes(obj);
     j5_plus::common::CSerialData again = Received(form);
     T back;
-    if (!back.Serialize(&again) || WrittenForm(back) != form)
+    if (!back.Serialize(&again) || WrittenBytes(back) != form)
         return ::testing::AssertionFailure() << "written form does not read back";
     return ::testing::AssertionSuccess();
 }
