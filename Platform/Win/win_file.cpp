@@ -41,7 +41,7 @@ timespec TimespecOf(const FILETIME& ft)
     const int64_t ms = plat_win::UnixMsFromFileTime(ft);
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(ms / 1000);
-    ts.tv_nsec = static_cast<long>((ms % 1000) * 1000000);  // NOLINT(runtime/int): timespec's type
+    ts.tv_nsec = static_cast<decltype(ts.tv_nsec)>((ms % 1000) * 1000000);
     if (ts.tv_nsec < 0) {
         ts.tv_nsec += 1000000000;
         --ts.tv_sec;
@@ -159,7 +159,7 @@ WIN32_FIND_DATAW FindDataOf(const struct stat& st, const std::string& name)
     d.ftCreationTime = FileTimeOf(st.st_mtim);
     d.ftLastAccessTime = FileTimeOf(st.st_atim);
     d.ftLastWriteTime = FileTimeOf(st.st_mtim);
-    const auto size = S_ISDIR(st.st_mode) ? 0ULL : static_cast<unsigned long long>(st.st_size);  // NOLINT
+    const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
     d.nFileSizeHigh = static_cast<DWORD>(size >> 32);
     d.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFU);
     CopyTruncated(plat_win::Utf8ToUtf16(name), d.cFileName, MAX_PATH);

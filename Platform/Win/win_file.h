@@ -100,22 +100,82 @@ UINT GetTempFileNameW(LPCWSTR pszPath, LPCWSTR pszPrefix, UINT uUnique, LPWSTR p
 BOOL GetDiskFreeSpaceExW(LPCWSTR pszFolder, PULARGE_INTEGER pFreeToCaller, PULARGE_INTEGER pTotal,
                          PULARGE_INTEGER pTotalFree);
 
-#define CreateFile CreateFileW
-#define DeleteFile DeleteFileW
-#define CopyFile CopyFileW
-#define MoveFile MoveFileW
-#define MoveFileEx MoveFileExW
-#define CreateDirectory CreateDirectoryW
-#define RemoveDirectory RemoveDirectoryW
-#define SHCreateDirectoryEx SHCreateDirectoryExW
-#define GetFileAttributes GetFileAttributesW
-#define GetFileAttributesEx GetFileAttributesExW
-#define SetFileAttributes SetFileAttributesW
-#define FindFirstFile FindFirstFileW
-#define FindNextFile FindNextFileW
-#define GetTempPath GetTempPathW
-#define GetCurrentDirectory GetCurrentDirectoryW
-#define SetCurrentDirectory SetCurrentDirectoryW
-#define GetFullPathName GetFullPathNameW
-#define GetTempFileName GetTempFileNameW
-#define GetDiskFreeSpaceEx GetDiskFreeSpaceExW
+// The generic names of the original platform, always the wide forms.
+inline HANDLE CreateFile(LPCWSTR pszPath, DWORD dwAccess, DWORD dwShare, LPSECURITY_ATTRIBUTES psa,
+                         DWORD dwDisposition, DWORD dwFlags, HANDLE hTemplate)
+{
+    return CreateFileW(pszPath, dwAccess, dwShare, psa, dwDisposition, dwFlags, hTemplate);
+}
+inline BOOL DeleteFile(LPCWSTR pszPath)
+{
+    return DeleteFileW(pszPath);
+}
+inline BOOL CopyFile(LPCWSTR pszFrom, LPCWSTR pszTo, BOOL bFailIfExists)
+{
+    return CopyFileW(pszFrom, pszTo, bFailIfExists);
+}
+inline BOOL MoveFile(LPCWSTR pszFrom, LPCWSTR pszTo)
+{
+    return MoveFileW(pszFrom, pszTo);
+}
+inline BOOL MoveFileEx(LPCWSTR pszFrom, LPCWSTR pszTo, DWORD dwFlags)
+{
+    return MoveFileExW(pszFrom, pszTo, dwFlags);
+}
+inline BOOL CreateDirectory(LPCWSTR pszPath, LPSECURITY_ATTRIBUTES psa)
+{
+    return CreateDirectoryW(pszPath, psa);
+}
+inline BOOL RemoveDirectory(LPCWSTR pszPath)
+{
+    return RemoveDirectoryW(pszPath);
+}
+inline int32_t SHCreateDirectoryEx(HWND hWnd, LPCWSTR pszPath, const SECURITY_ATTRIBUTES* psa)
+{
+    return SHCreateDirectoryExW(hWnd, pszPath, psa);
+}
+inline DWORD GetFileAttributes(LPCWSTR pszPath)
+{
+    return GetFileAttributesW(pszPath);
+}
+inline BOOL GetFileAttributesEx(LPCWSTR pszPath, GET_FILEEX_INFO_LEVELS level, LPVOID pInfo)
+{
+    return GetFileAttributesExW(pszPath, level, pInfo);
+}
+inline BOOL SetFileAttributes(LPCWSTR pszPath, DWORD dwAttributes)
+{
+    return SetFileAttributesW(pszPath, dwAttributes);
+}
+inline HANDLE FindFirstFile(LPCWSTR pszPattern, LPWIN32_FIND_DATAW pData)
+{
+    return FindFirstFileW(pszPattern, pData);
+}
+inline BOOL FindNextFile(HANDLE hFind, LPWIN32_FIND_DATAW pData)
+{
+    return FindNextFileW(hFind, pData);
+}
+inline DWORD GetTempPath(DWORD nBuffer, LPWSTR pszBuffer)
+{
+    return GetTempPathW(nBuffer, pszBuffer);
+}
+inline DWORD GetCurrentDirectory(DWORD nBuffer, LPWSTR pszBuffer)
+{
+    return GetCurrentDirectoryW(nBuffer, pszBuffer);
+}
+inline BOOL SetCurrentDirectory(LPCWSTR pszPath)
+{
+    return SetCurrentDirectoryW(pszPath);
+}
+inline DWORD GetFullPathName(LPCWSTR pszPath, DWORD nBuffer, LPWSTR pszBuffer, LPWSTR* ppszFilePart)
+{
+    return GetFullPathNameW(pszPath, nBuffer, pszBuffer, ppszFilePart);
+}
+inline UINT GetTempFileName(LPCWSTR pszPath, LPCWSTR pszPrefix, UINT uUnique, LPWSTR pszTempFile)
+{
+    return GetTempFileNameW(pszPath, pszPrefix, uUnique, pszTempFile);
+}
+inline BOOL GetDiskFreeSpaceEx(LPCWSTR pszFolder, PULARGE_INTEGER pFreeToCaller, PULARGE_INTEGER pTotal,
+                               PULARGE_INTEGER pTotalFree)
+{
+    return GetDiskFreeSpaceExW(pszFolder, pFreeToCaller, pTotal, pTotalFree);
+}

@@ -26,5 +26,13 @@ LPVOID MapViewOfFile(HANDLE hMapping, DWORD dwAccess, DWORD dwOffsetHigh, DWORD 
 BOOL UnmapViewOfFile(LPCVOID pView);
 BOOL FlushViewOfFile(LPCVOID pView, SIZE_T nBytes);
 
-#define CreateFileMapping CreateFileMappingW
-#define OpenFileMapping OpenFileMappingW
+// The generic names of the original platform, always the wide forms.
+inline HANDLE CreateFileMapping(HANDLE hFile, LPSECURITY_ATTRIBUTES psa, DWORD dwProtect, DWORD dwMaxSizeHigh,
+                                DWORD dwMaxSizeLow, LPCWSTR pszName)
+{
+    return CreateFileMappingW(hFile, psa, dwProtect, dwMaxSizeHigh, dwMaxSizeLow, pszName);
+}
+inline HANDLE OpenFileMapping(DWORD dwAccess, BOOL bInherit, LPCWSTR pszName)
+{
+    return OpenFileMappingW(dwAccess, bInherit, pszName);
+}

@@ -38,4 +38,8 @@ int32_t AnswerMessageBox(const MessageBoxRequest& request);
 // The system message box; a null caption reads "Error" as on the original.
 int32_t MessageBoxW(HWND hWnd, LPCWSTR pszText, LPCWSTR pszCaption, UINT uType);
 int32_t MessageBoxA(HWND hWnd, LPCSTR pszText, LPCSTR pszCaption, UINT uType);
-#define MessageBox MessageBoxW
+// The generic names of the original platform, always the wide forms.
+inline int32_t MessageBox(HWND hWnd, LPCWSTR pszText, LPCWSTR pszCaption, UINT uType)
+{
+    return MessageBoxW(hWnd, pszText, pszCaption, uType);
+}

@@ -41,8 +41,24 @@ HMODULE ModuleOfAddress(const void* pAddress);
 
 }  // namespace plat_win
 
-#define LoadLibrary LoadLibraryW
-#define LoadLibraryEx LoadLibraryExW
-#define GetModuleFileName GetModuleFileNameW
-#define GetModuleHandle GetModuleHandleW
-#define GetModuleHandleEx GetModuleHandleExW
+// The generic names of the original platform, always the wide forms.
+inline HMODULE LoadLibrary(LPCWSTR pszName)
+{
+    return LoadLibraryW(pszName);
+}
+inline HMODULE LoadLibraryEx(LPCWSTR pszName, HANDLE hFile, DWORD dwFlags)
+{
+    return LoadLibraryExW(pszName, hFile, dwFlags);
+}
+inline DWORD GetModuleFileName(HMODULE hModule, LPWSTR pszBuffer, DWORD nBuffer)
+{
+    return GetModuleFileNameW(hModule, pszBuffer, nBuffer);
+}
+inline HMODULE GetModuleHandle(LPCWSTR pszName)
+{
+    return GetModuleHandleW(pszName);
+}
+inline BOOL GetModuleHandleEx(DWORD dwFlags, LPCWSTR pszName, HMODULE* phModule)
+{
+    return GetModuleHandleExW(dwFlags, pszName, phModule);
+}

@@ -4,6 +4,7 @@
 #include "Platform/Win/win_text.h"
 
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -83,8 +84,7 @@ std::string plat_win::detail::NamedObjectFileName(std::u16string_view name)
             h *= 1099511628211ULL;
         }
         char tail[20];
-        std::snprintf(tail, sizeof(tail), "~%016llx",
-                      static_cast<unsigned long long>(h));  // NOLINT(runtime/int)
+        std::snprintf(tail, sizeof(tail), "~%016" PRIx64, h);
         out = out.substr(0, kMaxFileNameBytes - 20) + tail;
     }
     return out;

@@ -36,8 +36,11 @@ std::string HomeFolder()
 {
     if (const char* psz = std::getenv("HOME"); psz && *psz)
         return psz;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
-        return pw->pw_dir;
+    passwd pw{};
+    passwd* pResult = nullptr;
+    char buf[4096];
+    if (::getpwuid_r(::getuid(), &pw, buf, sizeof(buf), &pResult) == 0 && pResult && pResult->pw_dir)
+        return pResult->pw_dir;
     return "/tmp";
 }
 

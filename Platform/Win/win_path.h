@@ -79,5 +79,12 @@ void _wmakepath(char16_t* pszPath, const char16_t* pszDrive, const char16_t* psz
 // Shell path checks.
 BOOL PathFileExistsW(LPCWSTR pszPath);
 BOOL PathIsDirectoryW(LPCWSTR pszPath);
-#define PathFileExists PathFileExistsW
-#define PathIsDirectory PathIsDirectoryW
+// The generic names of the original platform, always the wide forms.
+inline BOOL PathFileExists(LPCWSTR pszPath)
+{
+    return PathFileExistsW(pszPath);
+}
+inline BOOL PathIsDirectory(LPCWSTR pszPath)
+{
+    return PathIsDirectoryW(pszPath);
+}

@@ -116,4 +116,12 @@ HANDLE StartProcess(const ProcessStart& start);
 
 }  // namespace plat_win
 
-#define CreateProcess CreateProcessW
+// The generic names of the original platform, always the wide forms.
+inline BOOL CreateProcess(LPCWSTR pszApplication, LPWSTR pszCommandLine, LPSECURITY_ATTRIBUTES psaProcess,
+                          LPSECURITY_ATTRIBUTES psaThread, BOOL bInheritHandles, DWORD dwFlags,
+                          LPVOID pEnvironment, LPCWSTR pszCurrentDirectory, LPSTARTUPINFOW pStartup,
+                          LPPROCESS_INFORMATION pInfo)
+{
+    return CreateProcessW(pszApplication, pszCommandLine, psaProcess, psaThread, bInheritHandles, dwFlags,
+                          pEnvironment, pszCurrentDirectory, pStartup, pInfo);
+}

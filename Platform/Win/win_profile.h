@@ -41,11 +41,39 @@ BOOL GetPrivateProfileStructW(LPCWSTR pszSection, LPCWSTR pszKey, LPVOID pData, 
 BOOL WritePrivateProfileStructW(LPCWSTR pszSection, LPCWSTR pszKey, LPCVOID pData, UINT nSize,
                                 LPCWSTR pszFile);
 
-#define GetPrivateProfileString GetPrivateProfileStringW
-#define GetPrivateProfileInt GetPrivateProfileIntW
-#define WritePrivateProfileString WritePrivateProfileStringW
-#define GetPrivateProfileSectionNames GetPrivateProfileSectionNamesW
-#define GetPrivateProfileSection GetPrivateProfileSectionW
-#define WritePrivateProfileSection WritePrivateProfileSectionW
-#define GetPrivateProfileStruct GetPrivateProfileStructW
-#define WritePrivateProfileStruct WritePrivateProfileStructW
+// The generic names of the original platform, always the wide forms.
+inline DWORD GetPrivateProfileString(LPCWSTR pszSection, LPCWSTR pszKey, LPCWSTR pszDefault, LPWSTR pszBuffer,
+                                     DWORD nSize, LPCWSTR pszFile)
+{
+    return GetPrivateProfileStringW(pszSection, pszKey, pszDefault, pszBuffer, nSize, pszFile);
+}
+inline UINT GetPrivateProfileInt(LPCWSTR pszSection, LPCWSTR pszKey, INT nDefault, LPCWSTR pszFile)
+{
+    return GetPrivateProfileIntW(pszSection, pszKey, nDefault, pszFile);
+}
+inline BOOL WritePrivateProfileString(LPCWSTR pszSection, LPCWSTR pszKey, LPCWSTR pszValue, LPCWSTR pszFile)
+{
+    return WritePrivateProfileStringW(pszSection, pszKey, pszValue, pszFile);
+}
+inline DWORD GetPrivateProfileSectionNames(LPWSTR pszBuffer, DWORD nSize, LPCWSTR pszFile)
+{
+    return GetPrivateProfileSectionNamesW(pszBuffer, nSize, pszFile);
+}
+inline DWORD GetPrivateProfileSection(LPCWSTR pszSection, LPWSTR pszBuffer, DWORD nSize, LPCWSTR pszFile)
+{
+    return GetPrivateProfileSectionW(pszSection, pszBuffer, nSize, pszFile);
+}
+inline BOOL WritePrivateProfileSection(LPCWSTR pszSection, LPCWSTR pszLines, LPCWSTR pszFile)
+{
+    return WritePrivateProfileSectionW(pszSection, pszLines, pszFile);
+}
+inline BOOL GetPrivateProfileStruct(LPCWSTR pszSection, LPCWSTR pszKey, LPVOID pData, UINT nSize,
+                                    LPCWSTR pszFile)
+{
+    return GetPrivateProfileStructW(pszSection, pszKey, pData, nSize, pszFile);
+}
+inline BOOL WritePrivateProfileStruct(LPCWSTR pszSection, LPCWSTR pszKey, LPCVOID pData, UINT nSize,
+                                      LPCWSTR pszFile)
+{
+    return WritePrivateProfileStructW(pszSection, pszKey, pData, nSize, pszFile);
+}

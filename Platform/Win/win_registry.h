@@ -58,16 +58,67 @@ LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR pszClass, LPDWORD pcchClass, LPDWORD 
                          LPDWORD pcchMaxValueName, LPDWORD pcbMaxValueData, LPDWORD pcbSecurityDescriptor,
                          PFILETIME pftLastWrite);
 
-#define RegOpenKeyEx RegOpenKeyExW
-#define RegOpenKey RegOpenKeyW
-#define RegCreateKeyEx RegCreateKeyExW
-#define RegCreateKey RegCreateKeyW
-#define RegQueryValueEx RegQueryValueExW
-#define RegSetValueEx RegSetValueExW
-#define RegDeleteValue RegDeleteValueW
-#define RegDeleteKey RegDeleteKeyW
-#define RegDeleteTree RegDeleteTreeW
-#define RegEnumKeyEx RegEnumKeyExW
-#define RegEnumKey RegEnumKeyW
-#define RegEnumValue RegEnumValueW
-#define RegQueryInfoKey RegQueryInfoKeyW
+// The generic names of the original platform, always the wide forms.
+inline LSTATUS RegOpenKeyEx(HKEY hKey, LPCWSTR pszSubKey, DWORD dwOptions, REGSAM samDesired, PHKEY phResult)
+{
+    return RegOpenKeyExW(hKey, pszSubKey, dwOptions, samDesired, phResult);
+}
+inline LSTATUS RegOpenKey(HKEY hKey, LPCWSTR pszSubKey, PHKEY phResult)
+{
+    return RegOpenKeyW(hKey, pszSubKey, phResult);
+}
+inline LSTATUS RegCreateKeyEx(HKEY hKey, LPCWSTR pszSubKey, DWORD dwReserved, LPWSTR pszClass,
+                              DWORD dwOptions, REGSAM samDesired, LPSECURITY_ATTRIBUTES psa, PHKEY phResult,
+                              LPDWORD pdwDisposition)
+{
+    return RegCreateKeyExW(hKey, pszSubKey, dwReserved, pszClass, dwOptions, samDesired, psa, phResult,
+                           pdwDisposition);
+}
+inline LSTATUS RegCreateKey(HKEY hKey, LPCWSTR pszSubKey, PHKEY phResult)
+{
+    return RegCreateKeyW(hKey, pszSubKey, phResult);
+}
+inline LSTATUS RegQueryValueEx(HKEY hKey, LPCWSTR pszValueName, LPDWORD pdwReserved, LPDWORD pdwType,
+                               LPBYTE pData, LPDWORD pcbData)
+{
+    return RegQueryValueExW(hKey, pszValueName, pdwReserved, pdwType, pData, pcbData);
+}
+inline LSTATUS RegSetValueEx(HKEY hKey, LPCWSTR pszValueName, DWORD dwReserved, DWORD dwType,
+                             const BYTE* pData, DWORD cbData)
+{
+    return RegSetValueExW(hKey, pszValueName, dwReserved, dwType, pData, cbData);
+}
+inline LSTATUS RegDeleteValue(HKEY hKey, LPCWSTR pszValueName)
+{
+    return RegDeleteValueW(hKey, pszValueName);
+}
+inline LSTATUS RegDeleteKey(HKEY hKey, LPCWSTR pszSubKey)
+{
+    return RegDeleteKeyW(hKey, pszSubKey);
+}
+inline LSTATUS RegDeleteTree(HKEY hKey, LPCWSTR pszSubKey)
+{
+    return RegDeleteTreeW(hKey, pszSubKey);
+}
+inline LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPWSTR pszName, LPDWORD pcchName, LPDWORD pdwReserved,
+                            LPWSTR pszClass, LPDWORD pcchClass, PFILETIME pftLastWrite)
+{
+    return RegEnumKeyExW(hKey, dwIndex, pszName, pcchName, pdwReserved, pszClass, pcchClass, pftLastWrite);
+}
+inline LSTATUS RegEnumKey(HKEY hKey, DWORD dwIndex, LPWSTR pszName, DWORD cchName)
+{
+    return RegEnumKeyW(hKey, dwIndex, pszName, cchName);
+}
+inline LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, LPWSTR pszName, LPDWORD pcchName, LPDWORD pdwReserved,
+                            LPDWORD pdwType, LPBYTE pData, LPDWORD pcbData)
+{
+    return RegEnumValueW(hKey, dwIndex, pszName, pcchName, pdwReserved, pdwType, pData, pcbData);
+}
+inline LSTATUS RegQueryInfoKey(HKEY hKey, LPWSTR pszClass, LPDWORD pcchClass, LPDWORD pdwReserved,
+                               LPDWORD pcSubKeys, LPDWORD pcchMaxSubKey, LPDWORD pcchMaxClass,
+                               LPDWORD pcValues, LPDWORD pcchMaxValueName, LPDWORD pcbMaxValueData,
+                               LPDWORD pcbSecurityDescriptor, PFILETIME pftLastWrite)
+{
+    return RegQueryInfoKeyW(hKey, pszClass, pcchClass, pdwReserved, pcSubKeys, pcchMaxSubKey, pcchMaxClass,
+                            pcValues, pcchMaxValueName, pcbMaxValueData, pcbSecurityDescriptor, pftLastWrite);
+}

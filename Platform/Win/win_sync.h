@@ -71,9 +71,28 @@ LONGLONG InterlockedCompareExchange64(LONGLONG volatile* p, LONGLONG v, LONGLONG
 PVOID InterlockedExchangePointer(PVOID volatile* p, PVOID v);
 PVOID InterlockedCompareExchangePointer(PVOID volatile* p, PVOID v, PVOID comparand);
 
-#define CreateEvent CreateEventW
-#define OpenEvent OpenEventW
-#define CreateMutex CreateMutexW
-#define OpenMutex OpenMutexW
-#define CreateSemaphore CreateSemaphoreW
-#define OpenSemaphore OpenSemaphoreW
+// The generic names of the original platform, always the wide forms.
+inline HANDLE CreateEvent(LPSECURITY_ATTRIBUTES psa, BOOL bManualReset, BOOL bInitialState, LPCWSTR pszName)
+{
+    return CreateEventW(psa, bManualReset, bInitialState, pszName);
+}
+inline HANDLE OpenEvent(DWORD dwAccess, BOOL bInherit, LPCWSTR pszName)
+{
+    return OpenEventW(dwAccess, bInherit, pszName);
+}
+inline HANDLE CreateMutex(LPSECURITY_ATTRIBUTES psa, BOOL bInitialOwner, LPCWSTR pszName)
+{
+    return CreateMutexW(psa, bInitialOwner, pszName);
+}
+inline HANDLE OpenMutex(DWORD dwAccess, BOOL bInherit, LPCWSTR pszName)
+{
+    return OpenMutexW(dwAccess, bInherit, pszName);
+}
+inline HANDLE CreateSemaphore(LPSECURITY_ATTRIBUTES psa, LONG lInitial, LONG lMaximum, LPCWSTR pszName)
+{
+    return CreateSemaphoreW(psa, lInitial, lMaximum, pszName);
+}
+inline HANDLE OpenSemaphore(DWORD dwAccess, BOOL bInherit, LPCWSTR pszName)
+{
+    return OpenSemaphoreW(dwAccess, bInherit, pszName);
+}

@@ -22,8 +22,12 @@ namespace {
 
 std::u16string UserName()
 {
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name)
-        return plat_win::Utf8ToUtf16(pw->pw_name);
+    // The reentrant form: any thread may ask.
+    passwd pw{};
+    passwd* pResult = nullptr;
+    char buf[4096];
+    if (::getpwuid_r(::getuid(), &pw, buf, sizeof(buf), &pResult) == 0 && pResult && pResult->pw_name)
+        return plat_win::Utf8ToUtf16(pResult->pw_name);
     if (const char* psz = std::getenv("USER"); psz && *psz)
         return plat_win::Utf8ToUtf16(psz);
     return u"user";
@@ -286,7 +290,7 @@ void GetSystemInfo(LPSYSTEM_INFO pInfo)
     pInfo->dwPageSize = static_cast<DWORD>(::sysconf(_SC_PAGESIZE));
     pInfo->lpMinimumApplicationAddress = reinterpret_cast<LPVOID>(static_cast<uintptr_t>(0x10000));
     pInfo->lpMaximumApplicationAddress = reinterpret_cast<LPVOID>(static_cast<uintptr_t>(0x7FFFFFFEFFFFULL));
-    const long nCpu = ::sysconf(_SC_NPROCESSORS_ONLN);  // NOLINT(runtime/int): sysconf's type
+    const auto nCpu = ::sysconf(_SC_NPROCESSORS_ONLN);
     pInfo->dwNumberOfProcessors = nCpu > 0 ? static_cast<DWORD>(nCpu) : 1;
     pInfo->dwActiveProcessorMask = pInfo->dwNumberOfProcessors >= 64
                                        ? ~DWORD_PTR{0}

@@ -77,11 +77,36 @@ HRESULT CoCreateGuid(GUID* pGuid);
 // Critical-error boxes do not exist here; the mode is only remembered.
 UINT SetErrorMode(UINT uMode);
 
-#define GetEnvironmentVariable GetEnvironmentVariableW
-#define SetEnvironmentVariable SetEnvironmentVariableW
-#define ExpandEnvironmentStrings ExpandEnvironmentStringsW
-#define GetComputerName GetComputerNameW
-#define GetUserName GetUserNameW
-#define SHGetFolderPath SHGetFolderPathW
-#define SHGetSpecialFolderPath SHGetSpecialFolderPathW
-#define OutputDebugString OutputDebugStringW
+// The generic names of the original platform, always the wide forms.
+inline DWORD GetEnvironmentVariable(LPCWSTR pszName, LPWSTR pszBuffer, DWORD nBuffer)
+{
+    return GetEnvironmentVariableW(pszName, pszBuffer, nBuffer);
+}
+inline BOOL SetEnvironmentVariable(LPCWSTR pszName, LPCWSTR pszValue)
+{
+    return SetEnvironmentVariableW(pszName, pszValue);
+}
+inline DWORD ExpandEnvironmentStrings(LPCWSTR pszSource, LPWSTR pszBuffer, DWORD nBuffer)
+{
+    return ExpandEnvironmentStringsW(pszSource, pszBuffer, nBuffer);
+}
+inline BOOL GetComputerName(LPWSTR pszBuffer, LPDWORD pnSize)
+{
+    return GetComputerNameW(pszBuffer, pnSize);
+}
+inline BOOL GetUserName(LPWSTR pszBuffer, LPDWORD pnSize)
+{
+    return GetUserNameW(pszBuffer, pnSize);
+}
+inline HRESULT SHGetFolderPath(HWND hWnd, int32_t nFolder, HANDLE hToken, DWORD dwFlags, LPWSTR pszPath)
+{
+    return SHGetFolderPathW(hWnd, nFolder, hToken, dwFlags, pszPath);
+}
+inline BOOL SHGetSpecialFolderPath(HWND hWnd, LPWSTR pszPath, int32_t nFolder, BOOL bCreate)
+{
+    return SHGetSpecialFolderPathW(hWnd, pszPath, nFolder, bCreate);
+}
+inline void OutputDebugString(LPCWSTR pszText)
+{
+    OutputDebugStringW(pszText);
+}

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -34,10 +35,11 @@ std::atomic<UINT>& LegacyCodePageSlot()
 {
     static std::atomic<UINT> uCodePage = [] {
         if (const char* psz = std::getenv("J5_CODE_PAGE")) {
-            char* pEnd = nullptr;
-            const unsigned long v = std::strtoul(psz, &pEnd, 10);  // NOLINT(runtime/int): strtoul's type
-            if (pEnd != psz && *pEnd == '\0' && v <= 65535 && plat_win::CodePageCharset(static_cast<UINT>(v)))
-                return static_cast<UINT>(v);
+            const char* pEnd = psz + std::strlen(psz);
+            UINT v = 0;
+            const auto r = std::from_chars(psz, pEnd, v);
+            if (r.ec == std::errc() && r.ptr == pEnd && plat_win::CodePageCharset(v))
+                return v;
         }
         return kDefaultLegacyCodePage;
     }();
