@@ -57,6 +57,8 @@ int CheckedFd(HANDLE h)
 // A missing file whose folder is missing too is a bad path, as the platform reports it.
 int OpenErrnoCause(int nErrno, const std::string& strPath)
 {
+    if (strPath.empty())
+        return CFileException::badPath;
     if (nErrno == ENOENT) {
         const size_t iSlash = strPath.find_last_of('/');
         if (iSlash != std::string::npos && iSlash > 0) {
@@ -336,7 +338,10 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     int nErrno = 0;
     int cause = CFileException::none;
     std::string strTemp;
-    if (bReplace) {
+    if (strPath.empty()) {
+        nErrno = ENOENT;
+        cause = CFileException::badPath;
+    } else if (bReplace) {
         fd = OpenReplacing(strPath, nFlags, strTemp, nErrno);
         cause = fd < 0 ? OpenErrnoCause(nErrno, strPath) : CFileException::none;
     } else if ((nOpenFlags & 3) != modeRead && IsReadOnlyFile(strPath)) {
