@@ -10,3 +10,4 @@
 #include "Platform/Mfc/mfc_file.h"
 #include "Platform/Mfc/mfc_object.h"
 #include "Platform/Mfc/mfc_string.h"
+#include "Platform/Mfc/mfc_winapp.h"

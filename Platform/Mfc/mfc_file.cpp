@@ -1,6 +1,7 @@
 #include "Platform/Mfc/mfc_file.h"
 
 #include "Platform/Win/win_error.h"
+#include "Platform/Win/win_path.h"
 #include "Platform/Win/win_text.h"
 
 #include <algorithm>
@@ -17,36 +18,15 @@
 
 namespace {
 
-// The Windows-form path mapped at the file boundary: `X:\a\b` → `$J5_ROOT/X/a/b`,
-// `\\host\share\p` → `$J5_ROOT/UNC/host/share/p`, other paths with `/` for `\`.
+// The Windows-form path mapped at the file boundary (win_path.h). A path the mapping refuses
+// (a device path, an embedded NUL, ".." in place of a host) maps to an empty path, which every
+// file operation then refuses as a bad path.
 std::string MapPath(LPCTSTR lpszPath)
 {
-    std::u16string p = lpszPath == nullptr ? std::u16string() : std::u16string(lpszPath);
-    std::replace(p.begin(), p.end(), u'\\', u'/');
-    std::string root;
-    auto Root = [&root]() -> const std::string& {
-        if (root.empty()) {
-            if (const char* r = std::getenv("J5_ROOT"); r != nullptr && *r != 0)
-                root = r;
-            else if (const char* x = std::getenv("XDG_DATA_HOME"); x != nullptr && *x != 0)
-                root = std::string(x) + "/j5";
-            else if (const char* h = std::getenv("HOME"); h != nullptr && *h != 0)
-                root = std::string(h) + "/.local/share/j5";
-            else
-                root = "/tmp/j5";
-        }
-        return root;
-    };
-    if (p.size() >= 2 && p[1] == u':' && ((p[0] >= u'A' && p[0] <= u'Z') || (p[0] >= u'a' && p[0] <= u'z'))) {
-        const auto chDrive = static_cast<char>(p[0] >= u'a' ? p[0] - 0x20 : p[0]);
-        std::u16string rest = p.substr(2);
-        while (!rest.empty() && rest[0] == u'/')
-            rest.erase(0, 1);
-        return Root() + "/" + chDrive + "/" + plat_win::Utf16ToUtf8(rest);
-    }
-    if (p.size() >= 2 && p[0] == u'/' && p[1] == u'/')
-        return Root() + "/UNC/" + plat_win::Utf16ToUtf8(p.substr(2));
-    return plat_win::Utf16ToUtf8(p);
+    std::string out;
+    if (lpszPath == nullptr || !plat_win::MapPath(lpszPath, out))
+        return std::string();
+    return out;
 }
 
 int CheckedFd(HANDLE h)

@@ -65,6 +65,12 @@ TEST_F(FileTest, OpenFailuresCarryTheirCause)
     EXPECT_EQ(e.m_cause, CFileException::accessDenied);
 
     EXPECT_THROW(CFile(strMissing, CFile::modeRead), CFileException);
+
+    // Paths the mapping refuses: a device path, an empty path.
+    for (const char16_t* psz : {u"\\\\.\\COM1", u""}) {
+        EXPECT_FALSE(f.Open(psz, CFile::modeCreate | CFile::modeWrite, &e));
+        EXPECT_EQ(e.m_cause, CFileException::badPath);
+    }
 }
 
 TEST_F(FileTest, PermissionDeniedIsAccessDenied)
