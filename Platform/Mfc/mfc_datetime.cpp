@@ -2,6 +2,7 @@
 
 #include "Platform/Mfc/mfc_archive.h"
 #include "Platform/Mfc/mfc_exception.h"
+#include "Platform/Win/win_time.h"
 
 #include <cmath>
 #include <string>
@@ -620,6 +621,13 @@ void ReadStatusAndValue(CArchive& ar, TStatus& status, double& value, TStatus in
     value = d;
 }
 
+// The wall clock of the platform layer, so that a test's virtual clock sets "now" too.
+time_t NowSeconds()
+{
+    const int64_t nMs = plat_win::UnixTimeMsNow();
+    return static_cast<time_t>(nMs >= 0 ? nMs / 1000 : -((-nMs + 999) / 1000));
+}
+
 int64_t SpanSeconds(double dSpan)
 {
     return std::llround(dSpan * 86400.0);
@@ -752,7 +760,7 @@ CString COleDateTimeSpan::Format(UINT nFormatID) const
 
 COleDateTime COleDateTime::GetCurrentTime()
 {
-    return COleDateTime(time(nullptr));
+    return COleDateTime(NowSeconds());
 }
 
 COleDateTime::COleDateTime(DATE dtSrc) noexcept : m_dt(dtSrc) {}
@@ -1019,7 +1027,7 @@ CString CTimeSpan::Format(LPCTSTR pszFormat) const
 
 CTime CTime::GetCurrentTime()
 {
-    return CTime(time(nullptr));
+    return CTime(NowSeconds());
 }
 
 CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST)

@@ -1,6 +1,7 @@
 #include "Platform/Mfc/mfc_datetime.h"
 #include "Platform/Mfc/mfc_exception.h"
 #include "Platform/Win/win_text.h"
+#include "Platform/Win/win_time.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,20 @@ TEST(OleDate, TimeZoneConversions)
     ASSERT_TRUE(COleDateTime(2024, 1, 5, 9, 5, 3).GetAsSystemTime(st));
     EXPECT_EQ(st.wDayOfWeek, 5);
     EXPECT_EQ(COleDateTime(st).m_dt, COleDateTime(2024, 1, 5, 9, 5, 3).m_dt);
+}
+
+TEST(OleDate, NowFollowsThePlatformClock)
+{
+    ScopedTimeZone tz("UTC0");
+    plat_win::InstallVirtualClock(0, 1704445503LL * 1000 + 999);  // 2024-01-05 09:05:03.999 UTC
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const CTime t = CTime::GetCurrentTime();
+    plat_win::AdvanceVirtualClock(1);
+    const CTime later = CTime::GetCurrentTime();
+    plat_win::RemoveVirtualClock();
+    EXPECT_EQ(now.m_dt, COleDateTime(2024, 1, 5, 9, 5, 3).m_dt);
+    EXPECT_EQ(t.GetTime(), 1704445503);
+    EXPECT_EQ(later.GetTime(), 1704445504);
 }
 
 TEST(OleDateSpan, FieldsAndFormat)
