@@ -4,6 +4,7 @@
 #include "Platform/Mfc/mfc_exception.h"
 #include "Platform/Win/win_time.h"
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -26,36 +27,29 @@ const char* const kMonFull[] = {"January", "February", "March",     "April",   "
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d)
 {
-    y -= m <= 2 ? 1 : 0;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+    const std::chrono::year_month_day ymd{std::chrono::year{static_cast<int>(y)}, std::chrono::month{m},
+                                          std::chrono::day{d}};
+    return std::chrono::sys_days{ymd}.time_since_epoch().count();
 }
 
 void CivilFromDays(int64_t z, int& y, int& m, int& d)
 {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2 ? 1 : 0));
+    const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{z}}};
+    y = static_cast<int>(ymd.year());
+    m = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    d = static_cast<int>(static_cast<unsigned>(ymd.day()));
 }
 
 bool IsLeap(int y)
 {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return std::chrono::year{y}.is_leap();
 }
 
 int DaysInMonth(int y, int m)
 {
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
+    const std::chrono::year_month_day_last last{
+        std::chrono::year{y} / std::chrono::month{static_cast<unsigned>(m)} / std::chrono::last};
+    return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 
 // The automation date on a continuous axis: before day 0 the fraction counts forward from
