@@ -23,15 +23,31 @@ void plat_testdriver::CVirtualClock::Advance(uint64_t ms)
 bool plat_testdriver::CVirtualClock::AdvanceUntil(const std::function<bool()>& done, uint64_t stepMs,
                                                   uint64_t maxMs)
 {
+    const uint64_t step = stepMs == 0 ? 1 : stepMs;
     uint64_t passed = 0;
     while (!done()) {
         if (passed >= maxMs)
             return false;
-        const uint64_t step = stepMs == 0 ? 1 : stepMs;
+        const size_t nAsleep = plat_win::BlockedThreadCount();
         plat_win::AdvanceVirtualClock(step);
         passed += step;
-        // Give the woken threads a moment of real time to run before the next look.
-        std::this_thread::yield();
+        // The threads this step woke run until they sleep again, so none misses the next step;
+        // one that ends instead is waited for only up to the bound.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleBoundMs);
+        while (!done() && !(plat_win::BlockedThreadsSettled() && plat_win::BlockedThreadCount() >= nAsleep) &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+
+bool plat_testdriver::CVirtualClock::WaitUntilSettled(uint32_t realTimeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(realTimeoutMs);
+    while (!plat_win::BlockedThreadsSettled()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
 }

@@ -27,7 +27,9 @@ public:
     // Moves time on by `ms` at once: every wait and sleep whose time has come completes.
     void Advance(uint64_t ms);
     // Moves time on in steps of `stepMs` until `done()` holds (checked before each step) or
-    // `maxMs` have passed; for threads that wait again after each wake-up. Returns `done()`.
+    // `maxMs` have passed; for threads that wait again after each wake-up. After each step it
+    // lets the threads the step woke run until they are asleep again, so every step reaches
+    // them. Returns `done()`.
     bool AdvanceUntil(const std::function<bool()>& done, uint64_t stepMs, uint64_t maxMs);
     // Makes the 32-bit tick count wrap to 0 after `msBeforeWrap` more milliseconds.
     void SetTickWrapIn(uint32_t msBeforeWrap);
@@ -38,6 +40,13 @@ public:
     // the layer (a timed or untimed wait, `Sleep`, or a suspension), so that advancing time
     // next is sure to be seen by them. False when that never happened.
     static bool WaitForBlockedThreads(size_t n, uint32_t realTimeoutMs = 10000);
+    // Waits in real time, at most `realTimeoutMs`, until every thread asleep in the layer has
+    // looked at its state since the clock last moved. False when that never happened.
+    static bool WaitUntilSettled(uint32_t realTimeoutMs = 10000);
+
+private:
+    // Real time that `AdvanceUntil` gives a woken thread to sleep again (or end) before moving on.
+    static constexpr uint32_t kSettleBoundMs = 2000;
 };
 
 }  // namespace plat_testdriver

@@ -158,9 +158,11 @@ void HoldWhileSuspended(std::unique_lock<std::mutex>& lk)
 {
     if (!t_pControl || t_pControl->nSuspend <= 0)
         return;
-    BeginBlocked(lk);
-    Sync().cv.wait(lk, [] { return t_pControl->nSuspend <= 0; });
-    EndBlocked(lk);
+    CBlockedScope blocked;
+    while (t_pControl->nSuspend > 0) {
+        blocked.Settle();
+        Sync().cv.wait(lk);
+    }
 }
 
 void NoteOwnedMutex(const std::shared_ptr<CKernelObject>& mutex)
@@ -233,14 +235,26 @@ ObjectPtr FindOrCreateNamed(const std::u16string& name, const std::function<Obje
     return obj;
 }
 
-void BeginBlocked(std::unique_lock<std::mutex>& /*lk*/)
+CBlockedScope::CBlockedScope()
 {
     ++Sync().nBlocked;
 }
 
-void EndBlocked(std::unique_lock<std::mutex>& /*lk*/)
+CBlockedScope::~CBlockedScope()
 {
-    --Sync().nBlocked;
+    SyncCore& core = Sync();
+    --core.nBlocked;
+    if (m_epoch == core.epoch)
+        --core.nSettled;
+}
+
+void CBlockedScope::Settle()
+{
+    SyncCore& core = Sync();
+    if (m_epoch != core.epoch) {
+        m_epoch = core.epoch;
+        ++core.nSettled;
+    }
 }
 
 void SleepOnCondition(std::unique_lock<std::mutex>& lk, DWORD dwRemainMs, bool bPoll)
@@ -276,6 +290,18 @@ int64_t RealUnixMs()
 
 }  // namespace
 
+namespace {
+
+// Every waiter has to look at its state again; with the sync lock held.
+void NewEpoch()
+{
+    plat_win::detail::SyncCore& core = plat_win::detail::Sync();
+    ++core.epoch;
+    core.nSettled = 0;
+}
+
+}  // namespace
+
 void plat_win::InstallVirtualClock(uint64_t startMs, int64_t wallUnixMs)
 {
     auto& c = detail::Clock();
@@ -285,6 +311,7 @@ void plat_win::InstallVirtualClock(uint64_t startMs, int64_t wallUnixMs)
         c.virtualWallAtZeroMs.store(wallUnixMs - static_cast<int64_t>(startMs));
         c.tickOffsetMs.store(0);
         c.bVirtual.store(true);
+        NewEpoch();
     }
     detail::Sync().cv.notify_all();
 }
@@ -296,6 +323,7 @@ void plat_win::RemoveVirtualClock()
         std::lock_guard<std::mutex> lk(detail::Sync().mtx);
         c.bVirtual.store(false);
         c.tickOffsetMs.store(0);
+        NewEpoch();
     }
     detail::Sync().cv.notify_all();
 }
@@ -313,6 +341,7 @@ void plat_win::AdvanceVirtualClock(uint64_t ms)
         if (!c.bVirtual.load())
             return;
         c.virtualMs.store(c.virtualMs.load() + ms);
+        NewEpoch();
     }
     detail::Sync().cv.notify_all();
 }
@@ -326,6 +355,12 @@ size_t plat_win::BlockedThreadCount()
 {
     std::lock_guard<std::mutex> lk(detail::Sync().mtx);
     return detail::Sync().nBlocked;
+}
+
+bool plat_win::BlockedThreadsSettled()
+{
+    std::lock_guard<std::mutex> lk(detail::Sync().mtx);
+    return detail::Sync().nSettled == detail::Sync().nBlocked;
 }
 
 uint64_t plat_win::ClockMs()

@@ -86,6 +86,25 @@ struct SyncCore {
     std::mutex mtx;
     std::condition_variable cv;
     size_t nBlocked = 0;  // threads asleep in a wait or `Sleep`; guarded by `mtx`
+    // Advances of the virtual clock, and how many of the sleeping threads have looked at their
+    // state since the latest one; guarded by `mtx`.
+    uint64_t epoch = 0;
+    size_t nSettled = 0;
+};
+
+// A thread asleep in the layer for the scope's life (sync lock held at both ends): counted as
+// blocked, and as settled once it has looked at its state after the latest clock advance.
+class CBlockedScope {
+public:
+    CBlockedScope();
+    ~CBlockedScope();
+    CBlockedScope(const CBlockedScope&) = delete;
+    CBlockedScope& operator=(const CBlockedScope&) = delete;
+    // Called right before going to sleep again.
+    void Settle();
+
+private:
+    uint64_t m_epoch = UINT64_MAX;
 };
 SyncCore& Sync();
 // Wakes every waiter to look again; call after changing waitable state (lock held or not).
@@ -143,8 +162,6 @@ DWORD WaitObjects(const std::vector<ObjectPtr>& objs, bool bAll, DWORD dwMs);
 
 // ---- implementation of the template ----
 
-void BeginBlocked(std::unique_lock<std::mutex>& lk);
-void EndBlocked(std::unique_lock<std::mutex>& lk);
 // Sleeps on the condition for at most `dwRemainMs` (INFINITE: without limit), shorter when polling.
 void SleepOnCondition(std::unique_lock<std::mutex>& lk, DWORD dwRemainMs, bool bPoll);
 
@@ -156,24 +173,20 @@ bool WaitWithClock(std::unique_lock<std::mutex>& lk, DWORD dwMs, bool bPoll, Pre
     if (dwMs == 0)
         return false;
     const uint64_t start = NowMs();
-    BeginBlocked(lk);
-    bool bReady = false;
+    CBlockedScope blocked;
     while (true) {
-        if (ready()) {
-            bReady = true;
-            break;
-        }
+        if (ready())
+            return true;
         DWORD dwRemain = INFINITE;
         if (dwMs != INFINITE) {
             const uint64_t elapsed = NowMs() - start;
             if (elapsed >= dwMs)
-                break;
+                return false;
             dwRemain = static_cast<DWORD>(dwMs - elapsed);
         }
+        blocked.Settle();
         SleepOnCondition(lk, dwRemain, bPoll);
     }
-    EndBlocked(lk);
-    return bReady;
 }
 
 }  // namespace plat_win::detail

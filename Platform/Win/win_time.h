@@ -44,8 +44,11 @@ void AdvanceVirtualClock(uint64_t ms);
 // Makes `GetTickCount64` read `ticks` now (and move on from there), so a test can place the
 // 32-bit wrap-around where it wants it. Waits are not affected.
 void SetTickCount64Now(uint64_t ticks);
-// Threads asleep right now in a wait or `Sleep` of this layer.
+// Threads asleep right now in a wait, `Sleep` or suspension of this layer.
 size_t BlockedThreadCount();
+// Every thread asleep in the layer has looked at its state since the clock last moved (so a
+// thread woken by that step has either gone back to sleep or is no longer counted).
+bool BlockedThreadsSettled();
 // The clock behind every wait (ms), and the wall clock (ms since 1970 UTC).
 uint64_t ClockMs();
 int64_t UnixTimeMsNow();

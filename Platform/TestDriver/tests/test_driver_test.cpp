@@ -30,7 +30,7 @@ TEST(VirtualClock, DrivesAPollingLoopWithoutRealWaiting)
     ASSERT_TRUE(plat_testdriver::CVirtualClock::WaitForBlockedThreads(1));
     EXPECT_TRUE(clock.AdvanceUntil([&] { return WaitForSingleObject(t, 0) == WAIT_OBJECT_0; }, 100, 100000));
     EXPECT_EQ(nRounds.load(), 5);
-    EXPECT_GE(clock.NowMs(), 5500U);
+    EXPECT_EQ(clock.NowMs(), 5500U);  // one round per step: every step reached the sleeping thread
     CloseHandle(t);
 }
 
