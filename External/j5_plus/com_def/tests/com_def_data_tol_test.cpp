@@ -1,5 +1,4 @@
 #include "com_def/com_def_data_tol.h"
-#include "com_def/tests/record_read_check.h"
 #include "common/serial_data.h"
 #include "common/tests/serial_form_check.h"
 

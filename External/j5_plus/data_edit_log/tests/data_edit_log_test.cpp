@@ -1,7 +1,8 @@
-#include "com_def/tests/record_read_check.h"
 #include "common/serial_data.h"
+#include "common/tests/reader_fuzz_check.h"
 #include "common/tests/serial_form_check.h"
 #include "data_edit_log/data_edit_log.h"
+#include "support/alloc_watch.h"
 #include "support/fuzz.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +171,7 @@ TEST(DataEditLogForm, EveryKindRoundTrips)
     EXPECT_EQ(pRms->GetParamRms(), rms);
     EXPECT_EQ(pRms->GetUnitData(), acc);
 
-    const j5_test::Bytes form = j5_test::WrittenForm(log);
+    const j5_test::Bytes form = j5_test::WrittenBytes(log);
     CSerialData in = j5_test::Received(form);
     CDataEditLog back;
     ASSERT_TRUE(back.Serialize(&in));
@@ -376,12 +377,21 @@ TEST(DataEditLogElm, RefusedParametersLeaveTheEntryAsItWas)
     EXPECT_EQ(elm.GetDate(), 42);
 }
 
+// Entries are read one by one into list nodes; nothing is sized from a count.
+template <typename T>
+::testing::AssertionResult Read(const uint8_t* p, size_t n)
+{
+    return j5_test::ReadAs<T>(p, n, 1);
+}
+
+const j5_test::FuzzReader kReaders[] = {
+    {"Log", &Read<CDataEditLog>, "log_four.hex"},
+    {"Entry", &Read<CDataEditLogElm>, "elm_none.hex"},
+};
+
 int DataEditLogReaderFuzz(const uint8_t* pData, size_t nSize)
 {
-    // Entries are read one by one into list nodes; nothing is sized from a count.
-    j5_test::TrapOnFailure("CDataEditLog", j5_test::RecordReadsSafely<CDataEditLog>(pData, nSize, 1));
-    j5_test::TrapOnFailure("CDataEditLogElm", j5_test::RecordReadsSafely<CDataEditLogElm>(pData, nSize, 1));
-    return 0;
+    return j5_test::RunReaders(kReaders, pData, nSize);
 }
 
 }  // namespace
@@ -390,18 +400,29 @@ J5_FUZZ_ENTRY(DataEditLogReaderFuzz)
 
 namespace {
 
-TEST(DataEditLogFuzz, RandomAndMutatedBuffersAreReadSafely)
+class DataEditLogReaders : public ::testing::TestWithParam<j5_test::FuzzReader> {};
+
+TEST_P(DataEditLogReaders, RandomAndMutatedBuffersAreReadSafely)
 {
-    const auto feed = [](const uint8_t* p, size_t n) {
-        EXPECT_TRUE(j5_test::RecordReadsSafely<CDataEditLog>(p, n, 1)) << n << " bytes";
-        EXPECT_TRUE(j5_test::RecordReadsSafely<CDataEditLogElm>(p, n, 1)) << n << " bytes";
-    };
+    j5_test::ReplayReader(GetParam(), 0xED170001u, &DataEditLogReaderFuzz);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, DataEditLogReaders, ::testing::ValuesIn(kReaders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DataEditLogFuzz, MutatedEntriesOfEveryKindAreReadSafely)
+{
+    // Mutations of an entry that carries parameters and a unit reach the parameter readers.
     const j5_test::Bytes seed = j5_test::DataFile("log_four.hex");
-    j5_test::FeedRandomBuffers(feed, 0xED170001u, 4000, 200);
-    j5_test::FeedRandomBuffers(feed, 0xED170002u, 20000, 300, seed);
-    const j5_test::Bytes entry(seed.begin() + 12, seed.begin() + 182);
-    j5_test::FeedRandomBuffers(feed, 0xED170003u, 10000, 200, entry);
-    EXPECT_EQ(DataEditLogReaderFuzz(seed.data(), seed.size()), 0);
+    const j5_test::Bytes entry(seed.begin() + 44, seed.begin() + 182);
+    size_t nFailures = 0;
+    j5_test::FeedRandomBuffers(
+        [&](const uint8_t* p, size_t n) {
+            const ::testing::AssertionResult ok = Read<CDataEditLogElm>(p, n);
+            if (!ok && ++nFailures <= 5)
+                ADD_FAILURE() << ok.message() << " (" << n << " bytes)";
+        },
+        0xED170003u, 10000, 200, entry);
 }
 
 }  // namespace

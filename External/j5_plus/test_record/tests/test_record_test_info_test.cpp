@@ -1,5 +1,5 @@
-#include "com_def/tests/record_read_check.h"
 #include "common/serial_data.h"
+#include "common/tests/reader_fuzz_check.h"
 #include "common/tests/serial_form_check.h"
 #include "support/fuzz.h"
 #include "test_record/test_record_test_info.h"
@@ -108,12 +108,17 @@ TEST(TestRecordTestInfo, CopiesAreDeepAndMovesEmptyTheSource)
     EXPECT_EQ(target, CTestRecordTestInfo());
 }
 
+// Strings are copied once from the buffer: one byte of memory per input byte.
+::testing::AssertionResult ReadTestInfo(const uint8_t* p, size_t n)
+{
+    return j5_test::ReadAs<CTestRecordTestInfo>(p, n, 1);
+}
+
+const j5_test::FuzzReader kReaders[] = {{"TestInfo", &ReadTestInfo, "test_info_full.hex"}};
+
 int TestInfoReaderFuzz(const uint8_t* pData, size_t nSize)
 {
-    // Strings are copied once from the buffer: one byte of memory per input byte.
-    j5_test::TrapOnFailure("CTestRecordTestInfo",
-                           j5_test::RecordReadsSafely<CTestRecordTestInfo>(pData, nSize, 1));
-    return 0;
+    return j5_test::RunReaders(kReaders, pData, nSize);
 }
 
 }  // namespace
@@ -124,13 +129,7 @@ namespace {
 
 TEST(TestRecordTestInfoFuzz, RandomAndMutatedBuffersAreReadSafely)
 {
-    const auto feed = [](const uint8_t* p, size_t n) {
-        EXPECT_TRUE(j5_test::RecordReadsSafely<CTestRecordTestInfo>(p, n, 1)) << n << " bytes";
-    };
-    j5_test::FeedRandomBuffers(feed, 0x7E570001u, 4000, 200);
-    j5_test::FeedRandomBuffers(feed, 0x7E570002u, 20000, 128, j5_test::DataFile("test_info_full.hex"));
-    const j5_test::Bytes seed = j5_test::DataFile("test_info_full.hex");
-    EXPECT_EQ(TestInfoReaderFuzz(seed.data(), seed.size()), 0);
+    j5_test::ReplayReader(kReaders[0], 0x7E570001u, &TestInfoReaderFuzz);
 }
 
 }  // namespace
