@@ -1,15 +1,22 @@
 #include "Platform/BoardEmulator/board_plant.h"
+#include "Platform/BoardEmulator/plant_file.h"
+#include "Platform/BoardEmulator/shaker_plant.h"
 
-#include <cstdlib>
+std::unique_ptr<plat_emu::CBoardPlant> plat_emu::CreatePlant(const PlantFile& file)
+{
+    if (file.eKind == EPlantKind::Shaker)
+        return std::make_unique<CShakerPlant>(file);
+    return CreateLoopbackPlant();
+}
 
 std::unique_ptr<plat_emu::CBoardPlant> plat_emu::CreatePlantFromEnvironment(std::string* pError)
 {
-    const char* pszFile = std::getenv("J5_EMU_PLANT");
-    if (pszFile == nullptr || *pszFile == '\0')
-        return CreateLoopbackPlant();
-    if (pError != nullptr)
-        *pError =
-            std::string("J5_EMU_PLANT names the plant file \"") + pszFile +
-            "\", but this build has no plant that reads files; unset J5_EMU_PLANT for the board's loopback";
-    return nullptr;
+    PlantFile file;
+    std::string strWhy;
+    if (!ReadPlantFileFromEnvironment(&file, &strWhy)) {
+        if (pError != nullptr)
+            *pError = "J5_EMU_PLANT: " + strWhy;
+        return nullptr;
+    }
+    return CreatePlant(file);
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace plat_emu {
+
+// A seeded stream of standard normal numbers for the plants' sensor noise: xoshiro256** for
+// the bits and a 128-layer ziggurat for the shape, so that a frame of noise costs a few
+// nanoseconds a sample and the same seed and stream always give the same numbers, on every
+// machine. Not thread-safe; one object per noise source.
+class CGaussNoise final {
+public:
+    // Streams of one seed are independent of each other (each input channel has its own).
+    void Seed(uint64_t ui64Seed, uint64_t ui64Stream) noexcept;
+    double Next() noexcept;
+    // Builds the ziggurat's tables, which the first `Next` would otherwise build; call it off
+    // the time-critical thread.
+    static void PrepareTables() noexcept;
+
+private:
+    uint64_t LclNextBits() noexcept;
+    double LclTail(bool bNegative) noexcept;
+
+    std::array<uint64_t, 4> m_aui64State{1, 2, 3, 4};
+};
+
+}  // namespace plat_emu
