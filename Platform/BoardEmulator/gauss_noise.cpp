@@ -54,6 +54,67 @@ double OpenUnit(uint64_t ui64Bits) noexcept
     return static_cast<double>((ui64Bits >> 11) + 1) / kTwoPow53;
 }
 
+using State = std::array<uint64_t, 4>;
+
+// xoshiro256**. The generators work on a state of their caller's, so that a frame's worth of
+// numbers keeps it in registers.
+inline uint64_t NextBits(State& s) noexcept
+{
+    const uint64_t ui64Out = Rotl(s[1] * 5, 7) * 9;
+    const uint64_t t = s[1] << 17;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = Rotl(s[3], 45);
+    return ui64Out;
+}
+
+// Marsaglia's tail beyond R: exponential proposals accepted under the normal's tail.
+double Tail(State& s, bool bNegative) noexcept
+{
+    double a = 0.0;
+    double b = 0.0;
+    do {
+        a = -std::log(OpenUnit(NextBits(s))) / kR;
+        b = -std::log(OpenUnit(NextBits(s)));
+    } while (b + b < a * a);
+    return bNegative ? -(kR + a) : kR + a;
+}
+
+// The rest of a draw whose first point fell outside its layer's rectangle (about one in a
+// hundred): the base layer's tail, or the wedge test, and new points until one is taken.
+double NormalSlow(State& s, const ZigguratTables& t, int i, double u, double x) noexcept
+{
+    for (;;) {
+        if (i == 0)
+            return Tail(s, u < 0.0);
+        const double y =
+            t.f[i] + (static_cast<double>(NextBits(s) >> 11) / kTwoPow53) * (t.f[i + 1] - t.f[i]);
+        if (y < std::exp(-0.5 * x * x))
+            return x;
+        // The low 7 bits pick the layer, the top 53 the position: no bit serves twice.
+        const uint64_t ui64Bits = NextBits(s);
+        i = static_cast<int>(ui64Bits & (kLayers - 1));
+        u = 2.0 * (static_cast<double>(ui64Bits >> 11) / kTwoPow53) - 1.0;
+        x = u * t.x[i];
+        if (std::fabs(x) < t.x[i + 1])
+            return x;
+    }
+}
+
+inline double Normal(State& s, const ZigguratTables& t) noexcept
+{
+    const uint64_t ui64Bits = NextBits(s);
+    const int i = static_cast<int>(ui64Bits & (kLayers - 1));
+    const double u = 2.0 * (static_cast<double>(ui64Bits >> 11) / kTwoPow53) - 1.0;
+    const double x = u * t.x[i];
+    if (std::fabs(x) < t.x[i + 1]) [[likely]]
+        return x;
+    return NormalSlow(s, t, i, u, x);
+}
+
 }  // namespace
 
 void plat_emu::CGaussNoise::Seed(uint64_t ui64Seed, uint64_t ui64Stream) noexcept
@@ -68,50 +129,18 @@ void plat_emu::CGaussNoise::Seed(uint64_t ui64Seed, uint64_t ui64Stream) noexcep
         m_aui64State[0] = 1;
 }
 
-uint64_t plat_emu::CGaussNoise::LclNextBits() noexcept
-{
-    std::array<uint64_t, 4>& s = m_aui64State;
-    const uint64_t ui64Out = Rotl(s[1] * 5, 7) * 9;
-    const uint64_t t = s[1] << 17;
-    s[2] ^= s[0];
-    s[3] ^= s[1];
-    s[1] ^= s[2];
-    s[0] ^= s[3];
-    s[2] ^= t;
-    s[3] = Rotl(s[3], 45);
-    return ui64Out;
-}
-
-double plat_emu::CGaussNoise::LclTail(bool bNegative) noexcept
-{
-    // Marsaglia's tail beyond R: exponential proposals accepted under the normal's tail.
-    double a = 0.0;
-    double b = 0.0;
-    do {
-        a = -std::log(OpenUnit(LclNextBits())) / kR;
-        b = -std::log(OpenUnit(LclNextBits()));
-    } while (b + b < a * a);
-    return bNegative ? -(kR + a) : kR + a;
-}
-
 double plat_emu::CGaussNoise::Next() noexcept
 {
+    return Normal(m_aui64State, Tables());
+}
+
+void plat_emu::CGaussNoise::Fill(double* pd, size_t n, double dScale) noexcept
+{
     const ZigguratTables& t = Tables();
-    for (;;) {
-        // The low 7 bits pick the layer, the top 53 the position: no bit serves twice.
-        const uint64_t ui64Bits = LclNextBits();
-        const int i = static_cast<int>(ui64Bits & (kLayers - 1));
-        const double u = 2.0 * (static_cast<double>(ui64Bits >> 11) / kTwoPow53) - 1.0;
-        const double x = u * t.x[i];
-        if (std::fabs(x) < t.x[i + 1])
-            return x;
-        if (i == 0)
-            return LclTail(u < 0.0);
-        const double y =
-            t.f[i] + (static_cast<double>(LclNextBits() >> 11) / kTwoPow53) * (t.f[i + 1] - t.f[i]);
-        if (y < std::exp(-0.5 * x * x))
-            return x;
-    }
+    State s = m_aui64State;
+    for (size_t i = 0; i < n; ++i)
+        pd[i] = dScale * Normal(s, t);
+    m_aui64State = s;
 }
 
 void plat_emu::CGaussNoise::PrepareTables() noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace plat_emu {
@@ -14,14 +15,13 @@ public:
     // Streams of one seed are independent of each other (each input channel has its own).
     void Seed(uint64_t ui64Seed, uint64_t ui64Stream) noexcept;
     double Next() noexcept;
+    // n numbers, each times dScale: the same numbers as n calls of `Next`, at less cost.
+    void Fill(double* pd, size_t n, double dScale) noexcept;
     // Builds the ziggurat's tables, which the first `Next` would otherwise build; call it off
     // the time-critical thread.
     static void PrepareTables() noexcept;
 
 private:
-    uint64_t LclNextBits() noexcept;
-    double LclTail(bool bNegative) noexcept;
-
     std::array<uint64_t, 4> m_aui64State{1, 2, 3, 4};
 };
 

@@ -1,5 +1,7 @@
 #include "Platform/BoardEmulator/shaker_plant.h"
 
+#include "Platform/BoardEmulator/shaker_plant_private.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -15,27 +17,24 @@ namespace {
 using plat_emu::EPlantSectionKind;
 using plat_emu::PlantSection;
 
-// The lane groups of the section cascade: four paths side by side, in one vector where the
-// machine has one, in two halves where it has only SSE2.
+using Lane2 = double __attribute__((vector_size(2 * sizeof(double))));
 using Lane4 = double __attribute__((vector_size(4 * sizeof(double))));
-constexpr size_t kLanes = 4;
-// Offsets in one (section, group) block: b0, b1, b2, a1, a2, s1, s2, each kLanes wide.
-constexpr size_t kB0 = 0, kB1 = 4, kB2 = 8, kA1 = 12, kA2 = 16, kS1 = 20, kS2 = 24, kBlock = 28;
+using namespace plat_emu::shaker_detail;
 
 // States below this are far under one input count at any sensitivity; they are set to zero
 // once a frame so that a decaying state never turns denormal.
 constexpr double kSnap = 1.0e-30;
 constexpr double kFullScaleV = 10.0;
 
-// Denormals cost a hundred times a normal operation on x86; the plant flushes them while it
-// runs a frame and gives the thread its own mode back after.
+// Denormals cost a hundred times a normal operation on x86; the plant flushes them (FTZ and
+// DAZ) while it runs a frame and gives the thread its own mode back after.
 class CFlushDenormals final {
 public:
 #if defined(__SSE__)
     CFlushDenormals() noexcept : m_uOld(_mm_getcsr())
     {
-        _mm_setcsr(m_uOld | 0x8040u);
-    }  // FTZ | DAZ
+        _mm_setcsr(m_uOld | kFtzDaz);
+    }
     ~CFlushDenormals()
     {
         _mm_setcsr(m_uOld);
@@ -46,9 +45,51 @@ public:
 
 private:
 #if defined(__SSE__)
+    static constexpr unsigned kFtzDaz = 0x8040u;
     unsigned m_uOld;
 #endif
 };
+
+template <typename Lane>
+[[gnu::always_inline]] inline void CascadeLanes(double* pSignal, double* pBlock, size_t uSections,
+                                                size_t uGroups) noexcept
+{
+    constexpr size_t kWidth = sizeof(Lane) / sizeof(double);
+    for (size_t k = 0; k < uSections; ++k) {
+        for (size_t g = 0; g < uGroups; ++g, pBlock += kBlock) {
+            for (size_t h = 0; h < kLanes; h += kWidth) {
+                Lane x, b0, b1, b2, a1, a2, s1, s2;
+                std::memcpy(&x, pSignal + g * kLanes + h, sizeof(Lane));
+                std::memcpy(&b0, pBlock + kB0 + h, sizeof(Lane));
+                std::memcpy(&b1, pBlock + kB1 + h, sizeof(Lane));
+                std::memcpy(&b2, pBlock + kB2 + h, sizeof(Lane));
+                std::memcpy(&a1, pBlock + kA1 + h, sizeof(Lane));
+                std::memcpy(&a2, pBlock + kA2 + h, sizeof(Lane));
+                std::memcpy(&s1, pBlock + kS1 + h, sizeof(Lane));
+                std::memcpy(&s2, pBlock + kS2 + h, sizeof(Lane));
+                const Lane y = b0 * x + s1;
+                s1 = b1 * x - a1 * y + s2;
+                s2 = b2 * x - a2 * y;
+                std::memcpy(pBlock + kS1 + h, &s1, sizeof(Lane));
+                std::memcpy(pBlock + kS2 + h, &s2, sizeof(Lane));
+                std::memcpy(pSignal + g * kLanes + h, &y, sizeof(Lane));
+            }
+        }
+    }
+}
+
+void CascadePortable(double* pSignal, double* pBlock, size_t uSections, size_t uGroups) noexcept
+{
+    CascadeLanes<Lane2>(pSignal, pBlock, uSections, uGroups);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void CascadeAvx2(double* pSignal, double* pBlock, size_t uSections,
+                                                 size_t uGroups) noexcept
+{
+    CascadeLanes<Lane4>(pSignal, pBlock, uSections, uGroups);
+}
+#endif
 
 struct Coef {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
@@ -108,6 +149,8 @@ Coef Discretise(const PlantSection& sec, double dFsHz)
 uint64_t SampleAt(double dTimeS, double dFsHz)
 {
     const double dN = dTimeS * dFsHz;
+    if (!(dN < 1.0e19))
+        return UINT64_MAX;  // never, at any rate a board runs
     return static_cast<uint64_t>(std::ceil(dN - 1.0e-9 * std::max(1.0, dN)));
 }
 
@@ -117,6 +160,26 @@ double Snapped(double d)
 }
 
 }  // namespace
+
+std::vector<std::pair<const char*, plat_emu::shaker_detail::CascadeFn>>
+plat_emu::shaker_detail::CascadeKernels()
+{
+    std::vector<std::pair<const char*, CascadeFn>> a = {{"portable", &CascadePortable}};
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2"))
+        a.emplace_back("avx2", &CascadeAvx2);
+#endif
+    return a;
+}
+
+plat_emu::shaker_detail::CascadeFn plat_emu::shaker_detail::ChooseCascade() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2"))
+        return &CascadeAvx2;
+#endif
+    return &CascadePortable;
+}
 
 plat_emu::CShakerPlant::CShakerPlant(const PlantFile& file) : m_file(file)
 {
@@ -162,7 +225,6 @@ bool plat_emu::CShakerPlant::Prepare(double dFsHz, uint32_t uSamplesPerFrame, ui
         uMaxDelay = std::max(uMaxDelay, path.ui32DelaySamples);
     }
 
-    m_dFsHz = dFsHz;
     m_uSamples = uSamplesPerFrame;
     m_uOutCh = uOutCh;
     m_uInCh = uInCh;
@@ -198,26 +260,35 @@ bool plat_emu::CShakerPlant::Prepare(double dFsHz, uint32_t uSamplesPerFrame, ui
         d.dDriftRatio = std::pow(10.0, d.dDriftDbPerSample / 20.0);
     }
     m_adDriveLine.assign(static_cast<size_t>(kRespDelaySamples) * uDrives, 0.0);
-    m_uHistLen = std::bit_ceil(static_cast<size_t>(uMaxDelay) + 1);
+    // A frame's chain outputs are written before its paths read them: the ring holds a frame
+    // and the longest path delay, so that nothing a path still needs is overwritten.
+    m_uHistLen = std::bit_ceil(static_cast<size_t>(uSamplesPerFrame) + uMaxDelay);
     m_adChainHist.assign(m_uHistLen * uDrives, 0.0);
 
     m_uPaths = m_file.aPaths.size();
     const size_t uGroups = (m_uPaths + kLanes - 1) / kLanes;
     m_uPathsPadded = uGroups * kLanes;
     m_uSections = uSections;
-    m_aui32PathOut.assign(m_uPaths, 0);
-    m_aui32PathIn.assign(m_uPaths, 0);
-    m_aui32PathDelay.assign(m_uPaths, 0);
+    // Lanes hold the paths ordered by input (file order within an input), so that an input's
+    // paths are one run of lanes and its sum adds them in file order.
+    std::vector<size_t> auOrder(m_uPaths);
+    for (size_t p = 0; p < m_uPaths; ++p)
+        auOrder[p] = p;
+    std::stable_sort(auOrder.begin(), auOrder.end(),
+                     [&](size_t a, size_t b) { return m_file.aPaths[a].ui32In < m_file.aPaths[b].ui32In; });
+    m_auPathDrive.assign(m_uPaths, 0);
+    m_auPathDelay.assign(m_uPaths, 0);
     m_adPathGain.assign(m_uPaths, 0.0);
+    m_auInputPaths.assign(static_cast<size_t>(uInCh) + 1, 0);
     m_adPathSignal.assign(m_uPathsPadded, 0.0);
     m_adSections.assign(uSections * uGroups * kBlock, 0.0);
     for (size_t p = 0; p < m_uPathsPadded; ++p) {
-        const PlantPath* pPath = p < m_uPaths ? &m_file.aPaths[p] : nullptr;
+        const PlantPath* pPath = p < m_uPaths ? &m_file.aPaths[auOrder[p]] : nullptr;
         if (pPath != nullptr) {
-            m_aui32PathOut[p] = pPath->ui32Out;
-            m_aui32PathIn[p] = pPath->ui32In;
-            m_aui32PathDelay[p] = pPath->ui32DelaySamples;
+            m_auPathDrive[p] = pPath->ui32Out;
+            m_auPathDelay[p] = pPath->ui32DelaySamples;
             m_adPathGain[p] = pPath->dGain;
+            ++m_auInputPaths[pPath->ui32In + 1];
         }
         for (size_t k = 0; k < uSections; ++k) {
             const Coef c = pPath != nullptr && k < pPath->aSections.size()
@@ -232,6 +303,9 @@ bool plat_emu::CShakerPlant::Prepare(double dFsHz, uint32_t uSamplesPerFrame, ui
         }
     }
 
+    for (uint32_t i = 0; i < uInCh; ++i)
+        m_auInputPaths[i + 1] += m_auInputPaths[i];
+
     m_aInputs.assign(uInCh, InputState());
     for (uint32_t i = 0; i < uInCh; ++i) {
         InputState& in = m_aInputs[i];
@@ -244,7 +318,9 @@ bool plat_emu::CShakerPlant::Prepare(double dFsHz, uint32_t uSamplesPerFrame, ui
             in.dNoiseRmsV = m_file.dNoiseAllRmsV;
         }
     }
-    m_adInputSum.assign(uInCh, 0.0);
+    m_adInputFrame.assign(static_cast<size_t>(uSamplesPerFrame) * uInCh, 0.0);
+    m_adNoiseFrame.assign(uSamplesPerFrame, 0.0);
+    m_pfnCascade = ChooseCascade();
     CGaussNoise::PrepareTables();
     m_bPrepared = true;
     m_strPrepareError.clear();
@@ -306,23 +382,22 @@ void plat_emu::CShakerPlant::ProcessFrame(const int32_t* pOut, int32_t* pIn,
         return;
     const CFlushDenormals flush;
     const bool bDriven = m_uOutCh != 0 && pOut != nullptr;
+    const size_t uSamples = m_uSamples;
     const size_t uHistMask = m_uHistLen - 1;
-    const size_t uGroups = m_uPathsPadded / kLanes;
-    const size_t uIepe = std::min<size_t>(m_uInCh, m_adIepeV.size());
-    for (DriveState& d : m_aDrives)
-        d.dGainNow = LclScenarioGain(d, m_ui64Sample);
+    const uint64_t ui64First = m_ui64Sample;
 
-    for (uint32_t s = 0; s < m_uSamples; ++s) {
-        const uint64_t n = m_ui64Sample;
-        // The drive chains, one value per output, fed by the drive sent 52 instants before.
-        double* const pLine = m_adDriveLine.data() + m_uDrivePos;
-        for (uint32_t o = 0; o < m_uDrives; ++o) {
-            DriveState& d = m_aDrives[o];
-            const double dNewV =
-                bDriven ? static_cast<double>(pOut[static_cast<size_t>(s) * m_uOutCh + o]) / kOutCountsPerVolt
-                        : 0.0;
-            double x = pLine[o];
-            pLine[o] = dNewV;
+    // The drive chains over the whole frame, each fed by the drive sent 52 instants before.
+    for (uint32_t o = 0; o < m_uDrives; ++o) {
+        DriveState& d = m_aDrives[o];
+        d.dGainNow = LclScenarioGain(d, ui64First);
+        double* const pLine = m_adDriveLine.data() + static_cast<size_t>(o) * kRespDelaySamples;
+        double* const pHist = m_adChainHist.data() + o;
+        size_t uLinePos = m_uDrivePos;
+        for (size_t s = 0; s < uSamples; ++s) {
+            const uint64_t n = ui64First + s;
+            double x = pLine[uLinePos];
+            pLine[uLinePos] = bDriven ? static_cast<double>(pOut[s * m_uOutCh + o]) / kOutCountsPerVolt : 0.0;
+            uLinePos = uLinePos + 1 == kRespDelaySamples ? 0 : uLinePos + 1;
             if (d.dSatKneeV > 0.0 && std::fabs(x) > d.dSatKneeV)
                 x = std::copysign(
                     d.dSatKneeV + d.dSatRangeV * std::tanh((std::fabs(x) - d.dSatKneeV) / d.dSatRangeV), x);
@@ -339,66 +414,59 @@ void plat_emu::CShakerPlant::ProcessFrame(const int32_t* pOut, int32_t* pIn,
                 bq.s2 = bq.b2 * x - bq.a2 * y;
                 x = y;
             }
-            m_adChainHist[o * m_uHistLen + m_uHistPos] = x;
+            pHist[((m_uHistPos + s) & uHistMask) * m_uDrives] = x;
         }
-        if (m_uDrives != 0) {
-            m_uDrivePos += m_uDrives;
-            if (m_uDrivePos >= m_adDriveLine.size())
-                m_uDrivePos = 0;
-        }
-
-        // Each path takes its drive's chain output from its own delay ago.
-        double* const pSignal = m_adPathSignal.data();
-        for (size_t p = 0; p < m_uPaths; ++p)
-            pSignal[p] = m_adChainHist[m_aui32PathOut[p] * m_uHistLen +
-                                       ((m_uHistPos + m_uHistLen - m_aui32PathDelay[p]) & uHistMask)] *
-                         m_adPathGain[p];
-
-        // The sections in cascade, four paths at a time.
-        double* pBlock = m_adSections.data();
-        for (size_t k = 0; k < m_uSections; ++k) {
-            for (size_t g = 0; g < uGroups; ++g, pBlock += kBlock) {
-                Lane4 x, b0, b1, b2, a1, a2, s1, s2;
-                std::memcpy(&x, pSignal + g * kLanes, sizeof(Lane4));
-                std::memcpy(&b0, pBlock + kB0, sizeof(Lane4));
-                std::memcpy(&b1, pBlock + kB1, sizeof(Lane4));
-                std::memcpy(&b2, pBlock + kB2, sizeof(Lane4));
-                std::memcpy(&a1, pBlock + kA1, sizeof(Lane4));
-                std::memcpy(&a2, pBlock + kA2, sizeof(Lane4));
-                std::memcpy(&s1, pBlock + kS1, sizeof(Lane4));
-                std::memcpy(&s2, pBlock + kS2, sizeof(Lane4));
-                const Lane4 y = b0 * x + s1;
-                s1 = b1 * x - a1 * y + s2;
-                s2 = b2 * x - a2 * y;
-                std::memcpy(pBlock + kS1, &s1, sizeof(Lane4));
-                std::memcpy(pBlock + kS2, &s2, sizeof(Lane4));
-                std::memcpy(pSignal + g * kLanes, &y, sizeof(Lane4));
-            }
-        }
-
-        // The inputs: the sum of their paths, seen through the sensor, with its noise and
-        // settling offset, clipped at full scale and rounded to counts.
-        std::fill(m_adInputSum.begin(), m_adInputSum.end(), 0.0);
-        for (size_t p = 0; p < m_uPaths; ++p)
-            m_adInputSum[m_aui32PathIn[p]] += pSignal[p];
-        int32_t* const pInSample = pIn + static_cast<size_t>(s) * m_uInCh;
-        for (uint32_t i = 0; i < m_uInCh; ++i) {
-            InputState& in = m_aInputs[i];
-            double v = m_adInputSum[i] * in.dSensitivity;
-            if (in.dNoiseRmsV > 0.0)
-                v += in.dNoiseRmsV * in.noise.Next();
-            if (i < uIepe) {
-                v += m_adIepeV[i];
-                m_adIepeV[i] *= in.dIepeDecay;
-            }
-            // A plant driven past the range of doubles (a drift left running for hours)
-            // reads as a dead input rather than as an undefined count.
-            v = std::isnan(v) ? 0.0 : std::clamp(v, -kFullScaleV, kFullScaleV);
-            pInSample[i] = static_cast<int32_t>(std::floor(v / kInpVoltsPerCount + 0.5));
-        }
-
-        m_uHistPos = (m_uHistPos + 1) & uHistMask;
-        ++m_ui64Sample;
     }
+    m_uDrivePos = (m_uDrivePos + uSamples) % kRespDelaySamples;
+
+    // The paths, sample by sample: each takes its drive's chain output from its own delay ago
+    // and runs its sections; each input sums its paths.
+    const size_t uGroups = m_uPathsPadded / kLanes;
+    double* const pSignal = m_adPathSignal.data();
+    for (size_t s = 0; s < uSamples; ++s) {
+        const size_t uNow = m_uHistPos + s + m_uHistLen;
+        for (size_t p = 0; p < m_uPaths; ++p)
+            pSignal[p] =
+                m_adChainHist[((uNow - m_auPathDelay[p]) & uHistMask) * m_uDrives + m_auPathDrive[p]] *
+                m_adPathGain[p];
+        if (m_uSections != 0)
+            m_pfnCascade(pSignal, m_adSections.data(), m_uSections, uGroups);
+        for (uint32_t i = 0; i < m_uInCh; ++i) {
+            double dSum = 0.0;
+            for (size_t p = m_auInputPaths[i]; p < m_auInputPaths[i + 1]; ++p)
+                dSum += pSignal[p];
+            m_adInputFrame[i * uSamples + s] = dSum;
+        }
+    }
+    m_uHistPos = (m_uHistPos + uSamples) & uHistMask;
+
+    // The inputs: the sum of their paths seen through the sensor, with its noise and settling
+    // offset, clipped at full scale and rounded to counts.
+    const size_t uIepe = std::min<size_t>(m_uInCh, m_adIepeV.size());
+    for (uint32_t i = 0; i < m_uInCh; ++i) {
+        InputState& in = m_aInputs[i];
+        double* const pV = m_adInputFrame.data() + i * uSamples;
+        if (in.dNoiseRmsV > 0.0)
+            in.noise.Fill(m_adNoiseFrame.data(), uSamples, in.dNoiseRmsV);
+        else
+            std::fill_n(m_adNoiseFrame.begin(), uSamples, 0.0);
+        double dIepeV = i < uIepe ? m_adIepeV[i] : 0.0;
+        for (size_t s = 0; s < uSamples; ++s) {
+            double v = pV[s] * in.dSensitivity + m_adNoiseFrame[s] + dIepeV;
+            dIepeV *= in.dIepeDecay;
+            // A plant driven past the range of doubles (a drift left running for hours) reads
+            // as a dead input rather than as an undefined count.
+            v = std::isnan(v) ? 0.0 : std::clamp(v, -kFullScaleV, kFullScaleV);
+            // floor(x + 0.5) within +-10 V, where truncation toward zero fits 32 bits.
+            const double x = v / kInpVoltsPerCount + 0.5;
+            int32_t i32Count = static_cast<int32_t>(x);
+            if (static_cast<double>(i32Count) > x)
+                --i32Count;
+            pIn[s * m_uInCh + i] = i32Count;
+        }
+        if (i < uIepe)
+            m_adIepeV[i] = dIepeV;
+    }
+    m_ui64Sample += uSamples;
     LclSnapDenormals();
 }

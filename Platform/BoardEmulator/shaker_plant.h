@@ -20,7 +20,8 @@ namespace plat_emu {
 // to input counts. Every section is the bilinear transform of its continuous-time form,
 // pre-warped at its own frequency, so that a mode's peak lies exactly at its frequency with
 // exactly its gain; states are double precision. The loopback map is not used: the file's
-// paths say which output reaches which input.
+// paths say which output reaches which input. A rig gives the same samples on every machine
+// (the vector kernels chosen at run time compute exactly what the portable one does).
 //
 // Threads: as `CBoardPlant`. `Prepare` allocates; `ProcessFrame` and `Reset` neither allocate
 // nor lock.
@@ -35,9 +36,10 @@ public:
     // rest). After a failure `ProcessFrame` writes nothing.
     [[nodiscard]] bool Prepare(double dFsHz, uint32_t uSamplesPerFrame, uint32_t uOutCh,
                                uint32_t uInCh) override;
-    // Time, noise and scenarios start again at 0; the IEPE offsets carry on, since the sensors
-    // are not powered up again by a new DMA set-up.
+    // One frame; a plant whose `Prepare` failed writes nothing. The loopback map is not read.
     void ProcessFrame(const int32_t* pOut, int32_t* pIn, const uint8_t* pLoopMap) noexcept override;
+    // Time, noise and scenarios start again at 0; the IEPE offsets carry on, since a new DMA
+    // set-up does not power the sensors up again.
     void Reset() noexcept override;
 
     const std::string& GetPrepareError() const noexcept { return m_strPrepareError; }
@@ -77,33 +79,39 @@ private:
     PlantFile m_file;
     std::string m_strPrepareError;
     bool m_bPrepared = false;
-    double m_dFsHz = 0.0;
     uint32_t m_uSamples = 0;
     uint32_t m_uOutCh = 0;   // words per sample in an output frame
     uint32_t m_uInCh = 0;    // words per sample in an input frame
     uint32_t m_uDrives = 0;  // outputs with a drive chain (those the file names)
     std::vector<DriveState> m_aDrives;
-    std::vector<double> m_adDriveLine;  // the board's delay: 52 instants x m_uDrives volts
-    size_t m_uDrivePos = 0;             // first value of the current instant
-    std::vector<double> m_adChainHist;  // per drive, the last m_uHistLen chain outputs
-    size_t m_uHistLen = 1;              // a power of two above the longest path delay
-    size_t m_uHistPos = 0;
-    // Paths, padded to whole lane groups; the padding reads drive 0 with gain 0.
+    std::vector<double> m_adDriveLine;  // the board's delay: per drive, a ring of 52 volts
+    size_t m_uDrivePos = 0;             // the current instant in every drive's ring
+    // A ring of the last m_uHistLen instants of chain outputs, the drives of an instant side by
+    // side, so that the paths of one sample read few cache lines.
+    std::vector<double> m_adChainHist;
+    size_t m_uHistLen = 1;  // a power of two of at least a frame and the longest delay
+    size_t m_uHistPos = 0;  // where the current frame begins in every ring
+    // Paths, padded to whole lane groups; padding lanes hold 0 and pass-through sections.
     size_t m_uPaths = 0;
     size_t m_uPathsPadded = 0;
     size_t m_uSections = 0;  // per path, shorter paths padded with pass-through sections
-    std::vector<uint32_t> m_aui32PathOut;
-    std::vector<uint32_t> m_aui32PathIn;
-    std::vector<uint32_t> m_aui32PathDelay;
+    // Per lane: its drive, its delay and its gain; lanes are ordered by input, and the lanes
+    // of input i are m_auInputPaths[i] to m_auInputPaths[i + 1] - 1.
+    std::vector<size_t> m_auPathDrive;
+    std::vector<size_t> m_auPathDelay;
     std::vector<double> m_adPathGain;
+    std::vector<size_t> m_auInputPaths;
     std::vector<double> m_adPathSignal;  // per path, the value passing through the sections
     // Sections by (section, lane group): b0, b1, b2, a1, a2, s1, s2, each for every lane of
     // the group, so that one group's work is one contiguous block.
     std::vector<double> m_adSections;
+    // The section cascade for this machine (`shaker_plant_private.h`).
+    void (*m_pfnCascade)(double*, double*, size_t, size_t) noexcept = nullptr;
     std::vector<InputState> m_aInputs;
-    std::vector<double> m_adInputSum;
-    std::vector<double> m_adIepeV;  // per input of the file; not cleared by `Reset`
-    uint64_t m_ui64Sample = 0;      // input sample instants since the run began
+    std::vector<double> m_adInputFrame;  // per input, the frame's sums of its paths
+    std::vector<double> m_adNoiseFrame;  // one input's noise for the frame
+    std::vector<double> m_adIepeV;       // per input of the file; not cleared by `Reset`
+    uint64_t m_ui64Sample = 0;           // input sample instants since the run began
 };
 
 }  // namespace plat_emu

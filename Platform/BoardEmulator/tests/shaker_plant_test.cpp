@@ -1,12 +1,14 @@
 #include "support/alloc_watch.h"
 
 #include "Platform/BoardEmulator/shaker_plant.h"
+#include "Platform/BoardEmulator/shaker_plant_private.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <numbers>
 #include <random>
 #include <string>
@@ -477,6 +479,60 @@ TEST(ShakerPlant, FrameAllocatesNothing)
     rig.Plant().Reset();
     rig.Plant().ProcessFrame(aOut.data(), aIn.data(), aMap.data());
     EXPECT_EQ(watch.Largest(), 0u);
+}
+
+// Every cascade kernel the machine runs gives the portable kernel's numbers bit for bit, and
+// those are the sections' transposed direct form II, lane by lane and section after section.
+TEST(ShakerPlant, CascadeKernelsAgreeBitForBit)
+{
+    namespace sd = plat_emu::shaker_detail;
+    constexpr size_t kSections = 3;
+    constexpr size_t kGroups = 2;
+    constexpr size_t kPaths = kGroups * sd::kLanes;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> dist(-0.9, 0.9);
+    std::vector<double> adBlocks(kSections * kGroups * sd::kBlock);
+    for (double& d : adBlocks)
+        d = dist(rng);
+    std::vector<std::vector<double>> aadInput(40, std::vector<double>(kPaths));
+    for (auto& ad : aadInput)
+        for (double& d : ad)
+            d = dist(rng);
+
+    // The reference: each path through its sections one after the other, in plain doubles.
+    std::vector<double> adRefBlocks = adBlocks;
+    std::vector<std::vector<double>> aadRef = aadInput;
+    for (auto& adSample : aadRef) {
+        for (size_t p = 0; p < kPaths; ++p) {
+            double x = adSample[p];
+            for (size_t k = 0; k < kSections; ++k) {
+                double* b = &adRefBlocks[(k * kGroups + p / sd::kLanes) * sd::kBlock + p % sd::kLanes];
+                const double y = b[sd::kB0] * x + b[sd::kS1];
+                b[sd::kS1] = b[sd::kB1] * x - b[sd::kA1] * y + b[sd::kS2];
+                b[sd::kS2] = b[sd::kB2] * x - b[sd::kA2] * y;
+                x = y;
+            }
+            adSample[p] = x;
+        }
+    }
+
+    std::vector<std::vector<double>> aadPortable;
+    for (const auto& [pszName, pfn] : sd::CascadeKernels()) {
+        std::vector<double> adKernelBlocks = adBlocks;
+        std::vector<std::vector<double>> aadOut = aadInput;
+        for (auto& adSample : aadOut)
+            pfn(adSample.data(), adKernelBlocks.data(), kSections, kGroups);
+        if (aadPortable.empty()) {
+            aadPortable = aadOut;
+            for (size_t n = 0; n < aadOut.size(); ++n)
+                for (size_t p = 0; p < kPaths; ++p)
+                    ASSERT_NEAR(aadOut[n][p], aadRef[n][p], 1e-12) << "sample " << n << ", path " << p;
+            continue;
+        }
+        for (size_t n = 0; n < aadOut.size(); ++n)
+            ASSERT_EQ(std::memcmp(aadOut[n].data(), aadPortable[n].data(), kPaths * sizeof(double)), 0)
+                << pszName << " differs at sample " << n;
+    }
 }
 
 struct PrepareCase {
