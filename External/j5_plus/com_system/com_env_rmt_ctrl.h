@@ -20,6 +20,48 @@ namespace j5_plus::com_system {
 // 12 alarm, 13 tolerance error, 14 waiting for next step, 15 level changed, 101-116 auxiliary.
 class CComEnvRmtSignal {
 public:
+    // Function codes of a contact input; the board's contact states are kept by these codes.
+    enum RMT_IN : int32_t {
+        RMT_IN_NONE = 0,
+        RMT_IN_REMOTE_PERMIT = 1,
+        RMT_IN_EXC_SYS_READY = 2,
+        RMT_IN_START = 3,
+        RMT_IN_ABORT = 4,
+        RMT_IN_PAUSE = 5,
+        RMT_IN_DATA_CANCEL = 6,
+        RMT_IN_LEVEL_UP = 7,
+        RMT_IN_LEVEL_DOWN = 8,
+        RMT_IN_EXT_TRIGGER = 9,
+        RMT_IN_NEXT_STEP = 10,
+        RMT_IN_UPDATE_DRIVE = 11,
+        RMT_IN_EXCITE_AGAIN = 12,
+        RMT_IN_END_TEST_MODE = 13,
+        RMT_IN_UPDATE_XFR = 14,
+        RMT_IN_AUX_1 = 101,  // auxiliary inputs 1 to 16 are 101 to 116
+        RMT_IN_AUX_16 = 116,
+    };
+    // Function codes of a contact output.
+    enum RMT_OUT : int32_t {
+        RMT_OUT_NONE = 0,
+        RMT_OUT_TEST_MODE = 1,
+        RMT_OUT_WAIT_START = 2,
+        RMT_OUT_WAIT_TRIGGER = 3,
+        RMT_OUT_XFR_MEASURE = 4,
+        RMT_OUT_SIGNAL_OUT = 5,
+        RMT_OUT_TEST_RUN = 6,
+        RMT_OUT_PAUSE = 7,
+        RMT_OUT_AT_0DB = 8,
+        RMT_OUT_TIME_UP = 9,
+        RMT_OUT_TEST_END = 10,
+        RMT_OUT_ABORT = 11,
+        RMT_OUT_ALARM = 12,
+        RMT_OUT_TOL_ERROR = 13,
+        RMT_OUT_WAIT_NEXT_STEP = 14,
+        RMT_OUT_LEVEL_CHANGED = 15,
+        RMT_OUT_AUX_1 = 101,  // auxiliary outputs 1 to 16 are 101 to 116
+        RMT_OUT_AUX_16 = 116,
+    };
+
     CComEnvRmtSignal() = default;
     CComEnvRmtSignal(const CComEnvRmtSignal&) = default;
     CComEnvRmtSignal(CComEnvRmtSignal&&) noexcept = default;
