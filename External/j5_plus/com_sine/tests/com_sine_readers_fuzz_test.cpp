@@ -1,5 +1,7 @@
 // Fuzz body for the readers of the sine-family records, and its replay under ASan/UBSan.
 
+#include "com_sine/com_sine_def_inp_ch_prof.h"
+#include "com_sine/com_sine_def_prof.h"
 #include "com_sine/com_sine_def_tol.h"
 #include "common/tests/reader_fuzz_check.h"
 #include "support/fuzz.h"
@@ -24,6 +26,9 @@ template <typename T>
 const FuzzReader kReaders[] = {
     {"TolExt", &Read<CComSineDefTolExt>, "tol_ext_band.hex"},
     {"Tol", &Read<CComSineDefTol>, "tol_full.hex"},
+    {"ProfBp", &Read<CComSineDefProfBp>, "prof_bp.hex"},
+    {"Prof", &Read<CComSineDefProf>, "prof_full.hex"},
+    {"InpChProf", &Read<CComSineDefInpChProf>, "inp_ch_full.hex"},
 };
 
 int ComSineReadersFuzz(const uint8_t* pData, size_t nSize)
