@@ -3,9 +3,12 @@
 // Shared by this folder's records only: the one byte form every random record follows, and
 // list access that refuses an index outside the list instead of reaching beyond it.
 
+#include "common/mat_basic.h"
 #include "common/serial_data.h"
 #include "common/serial_enum.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -191,6 +194,35 @@ void EraseAt(std::vector<T>& aElm, uint64_t ui64Index)
 {
     if (ui64Index < aElm.size())
         aElm.erase(aElm.begin() + static_cast<std::ptrdiff_t>(ui64Index));
+}
+
+// The analysis lines (line k at k × `dDeltaF` Hz) of the band `dFreqLo` … `dFreqHi` Hz on a
+// grid of `ui64Nline` lines: the lower edge rounded up and the upper edge rounded down to a
+// line, each forgiving a thousandth of a line; a band inside one line is widened by a line on
+// either side; line 0 is never part of it and the last line caps it. False (outputs
+// untouched) when no line is left, the range would be inverted, or an edge is not a number:
+// an observation range is never reported as success with its last line before its first.
+inline bool ObsFreqLines(double dFreqLo, double dFreqHi, double dDeltaF, uint64_t ui64Nline,
+                         uint64_t* pui64Beg, uint64_t* pui64End)
+{
+    using common::CMatBasic;
+    if (!(dDeltaF > 0.0) || ui64Nline == 0)
+        return false;
+    const double dLo = CMatBasic::TrimValStep(dFreqLo, dDeltaF, CMatBasic::TRIM_UP);
+    const double dHi = CMatBasic::TrimValStep(dFreqHi, dDeltaF, CMatBasic::TRIM_DOWN);
+    double dBeg = std::floor(dLo / dDeltaF + 0.5);
+    double dEnd = std::floor(dHi / dDeltaF + 0.5);
+    if (dBeg == dEnd) {
+        dBeg -= 1.0;
+        dEnd += 1.0;
+    }
+    dBeg = std::max(dBeg, 1.0);
+    dEnd = std::min(dEnd, static_cast<double>(ui64Nline));
+    if (!(dBeg <= dEnd))
+        return false;
+    *pui64Beg = static_cast<uint64_t>(dBeg);
+    *pui64End = static_cast<uint64_t>(dEnd);
+    return true;
 }
 
 }  // namespace j5_plus::random::record_private
