@@ -9,6 +9,7 @@
 #include "j5_hw/dev_access_private.h"
 
 #include "Platform/BoardEmulator/board_plant.h"
+#include "Platform/BoardEmulator/plant_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,7 +38,12 @@ constexpr uint32_t kCmdDataValid = 0x02000000u;
 constexpr uint32_t kCmdModuleScan = 0x84000000u;
 constexpr uint32_t kCmdCalibState = 0x88000000u;
 constexpr uint32_t kCmdFpgaVersion = 0x94000000u;
+constexpr uint32_t kCmdInChModeLow = 0x48000000u;
+constexpr uint32_t kCmdInChModeHigh = 0x4C000000u;
+constexpr uint32_t kCmdOneWireRecv = 0x8C000000u;
+constexpr uint32_t kCmdOneWireSend = 0x90000000u;
 constexpr uint32_t kModuleInternalFault = 0x8000u;
+constexpr uint32_t kOneWireByteArrived = 0x0100u;
 
 // How long the panel has to end after SIGTERM before it is killed.
 constexpr std::chrono::milliseconds kPanelTermWait{2000};
@@ -110,12 +116,14 @@ bool j5_plus::j5_hw::CDevAccessEmu::OpenDeviceDriver(IO_RESULT* peResult)
     for (size_t i = CEmuPage::sm_uRemoteOut; i < CEmuPage::sm_uSize; ++i)
         m_page.Store(i, 0);
 
-    std::unique_ptr<plat_emu::CBoardPlant> pPlant = plat_emu::CreatePlantFromEnvironment(&strWhy);
-    if (!pPlant) {
-        J5_LOG_ERROR("CDevAccessEmu::OpenDeviceDriver エミュレータのプラント作成エラー " + strWhy);
+    plat_emu::PlantFile file;
+    if (!plat_emu::ReadPlantFileFromEnvironment(&file, &strWhy)) {
+        J5_LOG_ERROR("CDevAccessEmu::OpenDeviceDriver エミュレータのプラント作成エラー J5_EMU_PLANT: " +
+                     strWhy);
         m_page.Close();
         return ReportIoResult(peResult, IO_RESULT_EMU_START_ERR);
     }
+    std::unique_ptr<plat_emu::CBoardPlant> pPlant = plat_emu::CreatePlant(file);
     if (!LclStartPanel(&strWhy)) {
         J5_LOG_ERROR("CDevAccessEmu::OpenDeviceDriver エミュレータの起動エラー " + strWhy);
         m_page.Close();
@@ -129,6 +137,16 @@ bool j5_plus::j5_hw::CDevAccessEmu::OpenDeviceDriver(IO_RESULT* peResult)
         m_pPlant = std::move(pPlant);
         m_dPlantFsHz = -1.0;
         m_bSetupValid.store(false);
+    }
+    {
+        // The rig's modules answer the scan until the board object hands over its own list.
+        std::vector<EMU_MODULE> aModules;
+        for (const plat_emu::PlantModule& mod : file.aModules)
+            aModules.push_back({static_cast<int32_t>(mod.ui32Id), static_cast<int32_t>(mod.ui32Type)});
+        const std::lock_guard<std::mutex> lock(m_mtxCmd);
+        m_aModule = std::move(aModules);
+        m_ui64ScanPos = 0;
+        m_tedsBus = plat_emu::CEmuTedsBus(std::move(file.aTedsChips));
     }
     m_bOpen.store(true);
     m_thWatch = std::thread(&CDevAccessEmu::LclWatchSignalEventThreadFunc, this);
@@ -286,6 +304,27 @@ bool j5_plus::j5_hw::CDevAccessEmu::IOCtlSendCmd(uint32_t ui32Cmd, IO_RESULT* pe
         case kCmdFpgaVersion:
             ui32Resp = ui32Cmd | 0x0200FFFFu;
             break;
+        case kCmdInChModeLow:
+        case kCmdInChModeHigh: {
+            // The TEDS selection is one form of the input-mode word.
+            const std::lock_guard<std::mutex> lock(m_mtxCmd);
+            m_tedsBus.SetChannelMode((ui32Cmd >> 16) & 0xFFu,
+                                     (ui32Cmd & kCmdCodeMask) == kCmdInChModeLow ? 0u : 1u,
+                                     ui32Cmd & 0xFFFFu);
+            break;
+        }
+        case kCmdOneWireSend: {
+            const std::lock_guard<std::mutex> lock(m_mtxCmd);
+            m_tedsBus.Transmit((ui32Cmd >> 16) & 0xFFu, ui32Cmd & 0xFFFFu);
+            break;
+        }
+        case kCmdOneWireRecv: {
+            const std::lock_guard<std::mutex> lock(m_mtxCmd);
+            uint8_t ui8Byte = 0;
+            if (m_tedsBus.Receive((ui32Cmd >> 16) & 0xFFu, &ui8Byte))
+                ui32Resp = (ui32Cmd & 0xFFFF0000u) | kCmdDataValid | kOneWireByteArrived | ui8Byte;
+            break;
+        }
         default:
             break;
         }

@@ -4,6 +4,7 @@
 #include "j5_hw/dev_access_base.h"
 
 #include "Platform/BoardEmulator/emu_page.h"
+#include "Platform/BoardEmulator/emu_teds_bus.h"
 
 #include <array>
 #include <atomic>
@@ -27,7 +28,8 @@ namespace j5_plus::j5_hw {
 // contacts), and emulates the rest in the process: the DMA set-up and frame pacing at the
 // sampling frequency (`J5_TIME_SCALE` times faster when set), the plant that turns output
 // frames into input frames (`J5_EMU_PLANT`, by default the board's exact loopback), the module
-// scan and the nine board events.
+// scan (of the modules the plant file names, until `SetModuleList` says otherwise), the
+// modules' 1-Wire masters with the plant file's TEDS chips, and the nine board events.
 //
 // Threads: while open, a watch thread (turns the nine signal flags into the base events every
 // 200 us) and a timer thread (contact timer and switches, every 1 ms); while the DMA runs, a
@@ -35,9 +37,9 @@ namespace j5_plus::j5_hw {
 // without it. The DMA thread neither allocates, logs nor takes a lock.
 //
 // Locks: `m_mtxDma` serialises the DMA set-up, start and stop, the rings and the plant against
-// each other (never taken by the DMA thread); `m_mtxCmd` guards the module list and the scan
-// position of the command path. They are never nested. Frame counts, ring positions, flags
-// and the stored response are atomics.
+// each other (never taken by the DMA thread); `m_mtxCmd` guards the module list, the scan
+// position and the 1-Wire masters of the command path. They are never nested. Frame counts, ring positions,
+// flags and the stored response are atomics.
 //
 // The panel program is started from the absolute path in the environment variable
 // J5_HW_EMU_WND, by default `hw_emu_wnd` in the folder of the running program, with an
@@ -81,9 +83,9 @@ public:
 
     bool IsOutBuf24Bit() const override { return false; }
     bool IsInBuf24Bit() const override { return false; }
-    // Creates the page (bytes 0-599 0xFF, 600-602 0), the plant and the panel program, then
-    // starts the watch and timer threads. 4 when already open; 8 when the page, the plant or
-    // the panel cannot be made (nothing is kept).
+    // Creates the page (bytes 0-599 0xFF, 600-602 0), the plant with its modules and TEDS
+    // chips and the panel program, then starts the watch and timer threads. 4 when already
+    // open; 8 when the page, the plant or the panel cannot be made (nothing is kept).
     bool OpenDeviceDriver(IO_RESULT* peResult) override;
     // Stops the emulated DMA if it runs, ends the threads and the panel, removes the page. 4
     // when not open.
@@ -102,8 +104,8 @@ public:
     bool IOCtlClearFault(IO_RESULT* peResult) override;
     bool IOCtlCtrlInterrupt(bool bEnable, bool* pbPrevEnable, IO_RESULT* peResult) override;
     bool IOCtlEnableEvent(bool bEnable, uint32_t* pui32Answer, IO_RESULT* peResult) override;
-    // Answers the command at once (module scan from the module list) and raises the
-    // command-response event.
+    // Answers the command at once (module scan from the module list; the 1-Wire transmit,
+    // receive poll and input-mode words on the TEDS bus) and raises the command-response event.
     bool IOCtlSendCmd(uint32_t ui32Cmd, IO_RESULT* peResult) override;
     bool IOCtlRecvCmd(uint32_t* pui32Resp, IO_RESULT* peResult) override;
     // 13 while the emulated DMA runs. 16 for a set-up that is invalid or does not fit: frames
@@ -208,6 +210,7 @@ private:
     std::atomic<uint32_t> m_ui32TimerPeriodMs{0};
     uint64_t m_ui64ScanPos = 0;                       // guarded by `m_mtxCmd`
     std::vector<EMU_MODULE> m_aModule;                // guarded by `m_mtxCmd`
+    plat_emu::CEmuTedsBus m_tedsBus;                  // guarded by `m_mtxCmd`
     std::unique_ptr<plat_emu::CBoardPlant> m_pPlant;  // made at open; prepared under `m_mtxDma`
     double m_dPlantFsHz = -1.0;                       // the rate the plant was prepared for
     std::thread m_thWatch;

@@ -75,12 +75,14 @@ bool j5_plus::j5_hw::CDevIo::LclModuleCmd(bool bNeedValid, uint32_t ui32TopByte,
 {
     if (ui32ModuleId > sm_ui32MaxModuleId)
         return ReportIoResult(peResult, IO_RESULT_INVALID_ARG);
-    return ExecCmd(bNeedValid, Word(ui32TopByte) | (ui32ModuleId << 16) | (ui32Data & 0xFFFFu), pui32Resp, peResult);
+    return ExecCmd(bNeedValid, Word(ui32TopByte) | (ui32ModuleId << 16) | (ui32Data & 0xFFFFu), pui32Resp,
+                   peResult);
 }
 
 // ---- Module configuration register ----
 
-bool j5_plus::j5_hw::CDevIo::LclChangeCfgReg(uint32_t ui32ModuleId, const std::function<bool(uint32_t&)>& fnChange,
+bool j5_plus::j5_hw::CDevIo::LclChangeCfgReg(uint32_t ui32ModuleId,
+                                             const std::function<bool(uint32_t&)>& fnChange,
                                              IO_RESULT* peResult)
 {
     if (LclGuard(peResult) == nullptr)
@@ -210,13 +212,15 @@ bool j5_plus::j5_hw::CDevIo::LclSetInChMode4(uint32_t ui32TopByte, uint32_t ui32
 bool j5_plus::j5_hw::CDevIo::SetInChModeLow(uint32_t ui32ModuleId, uint32_t ui32Code0, uint32_t ui32Code1,
                                             uint32_t ui32Code2, uint32_t ui32Code3, IO_RESULT* peResult)
 {
-    return LclSetInChMode4(kCmdInChModeLow, ui32ModuleId, {ui32Code0, ui32Code1, ui32Code2, ui32Code3}, peResult);
+    return LclSetInChMode4(kCmdInChModeLow, ui32ModuleId, {ui32Code0, ui32Code1, ui32Code2, ui32Code3},
+                           peResult);
 }
 
 bool j5_plus::j5_hw::CDevIo::SetInChModeHigh(uint32_t ui32ModuleId, uint32_t ui32Code4, uint32_t ui32Code5,
                                              uint32_t ui32Code6, uint32_t ui32Code7, IO_RESULT* peResult)
 {
-    return LclSetInChMode4(kCmdInChModeHigh, ui32ModuleId, {ui32Code4, ui32Code5, ui32Code6, ui32Code7}, peResult);
+    return LclSetInChMode4(kCmdInChModeHigh, ui32ModuleId, {ui32Code4, ui32Code5, ui32Code6, ui32Code7},
+                           peResult);
 }
 
 bool j5_plus::j5_hw::CDevIo::SetInChMode8(uint32_t ui32ModuleId, uint32_t ui32Code0, uint32_t ui32Code1,
@@ -249,15 +253,16 @@ bool j5_plus::j5_hw::CDevIo::LclSetUseFlags(uint32_t ui32TopByte, uint32_t ui32M
     return LclModuleCmd(true, ui32TopByte, ui32ModuleId, ui32Data, nullptr, peResult);
 }
 
-bool j5_plus::j5_hw::CDevIo::SetInChUse4(uint32_t ui32ModuleId, bool bUse0, bool bUse1, bool bUse2, bool bUse3,
-                                         IO_RESULT* peResult)
+bool j5_plus::j5_hw::CDevIo::SetInChUse4(uint32_t ui32ModuleId, bool bUse0, bool bUse1, bool bUse2,
+                                         bool bUse3, IO_RESULT* peResult)
 {
     const bool abUse[] = {bUse0, bUse1, bUse2, bUse3};
     return LclSetUseFlags(kCmdInChUse, ui32ModuleId, abUse, 4, peResult);
 }
 
-bool j5_plus::j5_hw::CDevIo::SetInChUse8(uint32_t ui32ModuleId, bool bUse0, bool bUse1, bool bUse2, bool bUse3,
-                                         bool bUse4, bool bUse5, bool bUse6, bool bUse7, IO_RESULT* peResult)
+bool j5_plus::j5_hw::CDevIo::SetInChUse8(uint32_t ui32ModuleId, bool bUse0, bool bUse1, bool bUse2,
+                                         bool bUse3, bool bUse4, bool bUse5, bool bUse6, bool bUse7,
+                                         IO_RESULT* peResult)
 {
     const bool abUse[] = {bUse0, bUse1, bUse2, bUse3, bUse4, bUse5, bUse6, bUse7};
     return LclSetUseFlags(kCmdInChUse, ui32ModuleId, abUse, 8, peResult);
@@ -286,7 +291,8 @@ bool j5_plus::j5_hw::CDevIo::SetLevelOut(uint32_t ui32ModuleId, uint32_t ui32ChN
     const uint32_t ui32Use = ui32Resp & 0xFFFFu;
     const uint32_t ui32Bit = 1u << ui32ChNo;
     // A channel that carries drive would add its drive to the level.
-    if ((ui32Use & ui32Bit) != 0 && !LclModuleCmd(false, kCmdChUse54, ui32ModuleId, ui32Use & ~ui32Bit, nullptr, peResult))
+    if ((ui32Use & ui32Bit) != 0 &&
+        !LclModuleCmd(false, kCmdChUse54, ui32ModuleId, ui32Use & ~ui32Bit, nullptr, peResult))
         return false;
     return LclModuleCmd(true, kCmdLevelOut0 + 4 * ui32ChNo, ui32ModuleId, ui16Level, nullptr, peResult);
 }
@@ -294,7 +300,8 @@ bool j5_plus::j5_hw::CDevIo::SetLevelOut(uint32_t ui32ModuleId, uint32_t ui32ChN
 // ---- Channel LEDs ----
 
 bool j5_plus::j5_hw::CDevIo::LclSetLedOne(uint32_t ui32ReadTop, uint32_t ui32WriteTop, uint32_t ui32ModuleId,
-                                          uint32_t ui32Shift, bool bChInRange, LED_STATUS eCode, IO_RESULT* peResult)
+                                          uint32_t ui32Shift, bool bChInRange, LED_STATUS eCode,
+                                          IO_RESULT* peResult)
 {
     if (LclGuard(peResult) == nullptr)
         return false;
@@ -320,8 +327,8 @@ bool j5_plus::j5_hw::CDevIo::SetLedInChHigh(uint32_t ui32ModuleId, uint32_t ui32
                                             IO_RESULT* peResult)
 {
     const bool bInRange = ui32ChNo >= 4 && ui32ChNo <= 7;
-    return LclSetLedOne(kCmdLed5CRead, kCmdLed5C, ui32ModuleId, bInRange ? 4 * (ui32ChNo - 4) : 0, bInRange, eCode,
-                        peResult);
+    return LclSetLedOne(kCmdLed5CRead, kCmdLed5C, ui32ModuleId, bInRange ? 4 * (ui32ChNo - 4) : 0, bInRange,
+                        eCode, peResult);
 }
 
 bool j5_plus::j5_hw::CDevIo::SetLedOutCh(uint32_t ui32ModuleId, uint32_t ui32ChNo, LED_STATUS eCode,

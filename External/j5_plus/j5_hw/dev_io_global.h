@@ -7,9 +7,9 @@ class CJ5HwModuleInfo;
 class CJ5HwRmtInfo;
 
 // The process-wide board objects, shared by every board object of the process: the device
-// layer (on this platform's kernel-driver port, falling back to the emulator), the board module
-// table and the remote-contact table. They are made together at the first use of any of them,
-// in that order, and live until the process ends.
+// layer (on this platform's kernel-driver port; the emulator when a board object asks for it),
+// the board module table and the remote-contact table. They are made together at the first use of any of
+// them, in that order, and live until the process ends.
 CDevIo& GetDevIo();
 CJ5HwModuleInfo& GetHwModuleInfo();
 CJ5HwRmtInfo& GetHwRmtInfo();

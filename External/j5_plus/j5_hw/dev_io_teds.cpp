@@ -157,8 +157,8 @@ private:
 
 // ---- Module scan and FPGA version ----
 
-bool j5_plus::j5_hw::CDevIo::GetModuleConfig(com_system::CComModuleInfo* pModuleInfo, int32_t* pi32RmtModuleId,
-                                             IO_RESULT* peResult)
+bool j5_plus::j5_hw::CDevIo::GetModuleConfig(com_system::CComModuleInfo* pModuleInfo,
+                                             int32_t* pi32RmtModuleId, IO_RESULT* peResult)
 {
     if (LclGuard(peResult) == nullptr)
         return false;
@@ -203,7 +203,8 @@ bool j5_plus::j5_hw::CDevIo::GetModuleConfig(com_system::CComModuleInfo* pModule
     }
 }
 
-bool j5_plus::j5_hw::CDevIo::GetFpgaVersion(uint32_t ui32ModuleId, uint32_t* pui32Version, IO_RESULT* peResult)
+bool j5_plus::j5_hw::CDevIo::GetFpgaVersion(uint32_t ui32ModuleId, uint32_t* pui32Version,
+                                            IO_RESULT* peResult)
 {
     if (pui32Version == nullptr)
         return false;
@@ -218,8 +219,8 @@ bool j5_plus::j5_hw::CDevIo::GetFpgaVersion(uint32_t ui32ModuleId, uint32_t* pui
 
 // ---- TEDS ----
 
-bool j5_plus::j5_hw::CDevIo::GetTedsData(uint32_t ui32ModuleId, uint32_t ui32ChNo, com_system::CComTedsDataElm* pTeds,
-                                         IO_RESULT* peResult)
+bool j5_plus::j5_hw::CDevIo::GetTedsData(uint32_t ui32ModuleId, uint32_t ui32ChNo,
+                                         com_system::CComTedsDataElm* pTeds, IO_RESULT* peResult)
 {
     if (LclGuard(peResult) == nullptr)
         return false;
@@ -269,8 +270,8 @@ bool j5_plus::j5_hw::CDevIo::LclSelectTedsCh(uint32_t ui32ModuleId, uint32_t ui3
     // Field 01 with the channel's flag: a combination no input mode uses.
     const uint32_t k = ui32ChNo % 4;
     const uint32_t ui32Data = (1u << (8 + k)) | (1u << (2 * k));
-    return LclModuleCmd(false, ui32ChNo < 4 ? kCmdInChModeLow : kCmdInChModeHigh, ui32ModuleId, ui32Data, nullptr,
-                        peResult);
+    return LclModuleCmd(false, ui32ChNo < 4 ? kCmdInChModeLow : kCmdInChModeHigh, ui32ModuleId, ui32Data,
+                        nullptr, peResult);
 }
 
 bool j5_plus::j5_hw::CDevIo::LclReleaseTedsCh(uint32_t ui32ModuleId, uint32_t ui32ChNo, IO_RESULT* peResult)
@@ -337,7 +338,8 @@ int32_t j5_plus::j5_hw::CDevIo::LclReadTedsStatus(uint32_t ui32ModuleId, IO_RESU
         }
         return false;
     };
-    if (!LclOneWireTransaction(ui32ModuleId, {kOwSkipRom, kOwReadStatus, 0x00, kOwReadSlot}, fnRecognise, peResult))
+    if (!LclOneWireTransaction(ui32ModuleId, {kOwSkipRom, kOwReadStatus, 0x00, kOwReadSlot}, fnRecognise,
+                               peResult))
         return 0;
     if (ui8Status == kStatusAppRegBlank)
         return 1;
@@ -385,7 +387,8 @@ bool j5_plus::j5_hw::CDevIo::LclReadTedsAppReg(uint32_t ui32ModuleId, std::vecto
     std::vector<uint8_t> vctSend = {kOwSkipRom, kOwReadAppReg, 0x00};
     vctSend.insert(vctSend.end(), kAppRegBytes, kOwReadSlot);
     CMemoryAnswer answer(kOwReadAppReg, 1, kAppRegBytes);
-    if (!LclOneWireTransaction(ui32ModuleId, vctSend, [&](uint8_t b) { return answer.Feed(b); }, peResult))
+    if (!LclOneWireTransaction(
+            ui32ModuleId, vctSend, [&](uint8_t b) { return answer.Feed(b); }, peResult))
         return false;
     pvctData->insert(pvctData->end(), answer.Data().begin(), answer.Data().end());
     return true;
@@ -409,7 +412,8 @@ bool j5_plus::j5_hw::CDevIo::LclReadTedsMemory(uint32_t ui32ModuleId, int32_t i3
     vctSend.insert(vctSend.end(), ui32AddrNum, 0x00);
     vctSend.insert(vctSend.end(), ui32DataNum, kOwReadSlot);
     CMemoryAnswer answer(kOwReadMemory, ui32AddrNum, ui32DataNum);
-    if (!LclOneWireTransaction(ui32ModuleId, vctSend, [&](uint8_t b) { return answer.Feed(b); }, peResult))
+    if (!LclOneWireTransaction(
+            ui32ModuleId, vctSend, [&](uint8_t b) { return answer.Feed(b); }, peResult))
         return false;
     pvctData->insert(pvctData->end(), answer.Data().begin(), answer.Data().end());
     return true;

@@ -220,11 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DevIoOnBoard, ExecCmdWithoutAnswerTimesOutAndReleasesTheLock)
 {
-    const j5_plus::common::ScopedTimeScale fast(100.0);  // the 3000 ms time-out in 30 ms
     m_board.SetAnswer([](uint32_t) { return std::optional<uint32_t>(); });
     IO_RESULT eResult = IO_RESULT_NONE;
     uint32_t ui32Resp = 7;
-    EXPECT_FALSE(m_dev.ExecCmd(false, 0x88000000u, &ui32Resp, &eResult));
+    {
+        const j5_plus::common::ScopedTimeScale fast(100.0);  // the 3000 ms time-out in 30 ms
+        EXPECT_FALSE(m_dev.ExecCmd(false, 0x88000000u, &ui32Resp, &eResult));
+    }
     EXPECT_EQ(eResult, IO_RESULT_CMD_TIMEOUT);
     EXPECT_EQ(ui32Resp, 7u);
 
@@ -237,7 +239,6 @@ TEST_F(DevIoOnBoard, ExecCmdWithoutAnswerTimesOutAndReleasesTheLock)
 
 TEST_F(DevIoOnBoard, StopDmaPlaysSilenceFromTheGivenWordsOnly)
 {
-    const j5_plus::common::ScopedTimeScale fast(100.0);
     std::array<int32_t, 8> ai32Out{};
     ai32Out.fill(0x55);
     IO_RESULT eResult = IO_RESULT_NONE;

@@ -1,5 +1,6 @@
 #include "common/thread_event.h"
 #include "j5_hw/dev_access_emu.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
@@ -30,29 +31,7 @@ using FSAMP = j5_plus::com_def::comdefsystemconst::FSAMP;
 constexpr FSAMP kFs10240 = static_cast<FSAMP>(9);
 constexpr uint64_t kEventWaitMs = 20000;
 
-// Sets an environment variable for the life of the object and puts the old value back.
-class CScopedEnv final {
-public:
-    CScopedEnv(const char* pszName, const std::string& strValue) : m_strName(pszName)
-    {
-        if (const char* psz = std::getenv(pszName))
-            m_old = psz;
-        ::setenv(pszName, strValue.c_str(), 1);
-    }
-    ~CScopedEnv()
-    {
-        if (m_old)
-            ::setenv(m_strName.c_str(), m_old->c_str(), 1);
-        else
-            ::unsetenv(m_strName.c_str());
-    }
-    CScopedEnv(const CScopedEnv&) = delete;
-    CScopedEnv& operator=(const CScopedEnv&) = delete;
-
-private:
-    std::string m_strName;
-    std::optional<std::string> m_old;
-};
+using j5_test::CScopedEnv;
 
 bool Signalled(void* hEvent, uint64_t ui64TimeOutMs = kEventWaitMs)
 {
