@@ -2,6 +2,7 @@
 
 #include "common/serial_data.h"
 #include "random/random_def_nbr_private.h"
+#include "random/random_paired_private.h"
 #include "random/random_record_private.h"
 
 #include <algorithm>
@@ -14,26 +15,12 @@ using j5_plus::common::CSerialData;
 using j5_plus::random::record_private::CRecordIo;
 namespace rp = j5_plus::random::record_private;
 namespace np = j5_plus::random::nbr_private;
+using j5_plus::random::paired_private::SetPaired;
 
 namespace {
 
 // The smallest wire form of a band: its version and nine doubles.
 constexpr uint64_t kElmWireSize = 4 + 9 * 8;
-
-// Stores the paired flag first; a disabled value is 0, and an enabled 0 is refused with the
-// old value kept.
-bool SetPaired(bool* pbEnable, double* pdVal, bool bEnable, double dVal)
-{
-    *pbEnable = bEnable;
-    if (!bEnable) {
-        *pdVal = 0.0;
-        return true;
-    }
-    if (dVal == 0.0)
-        return false;
-    *pdVal = dVal;
-    return true;
-}
 
 }  // namespace
 

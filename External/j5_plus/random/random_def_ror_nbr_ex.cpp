@@ -2,6 +2,7 @@
 
 #include "common/serial_data.h"
 #include "random/random_def_nbr_private.h"
+#include "random/random_paired_private.h"
 #include "random/random_record_private.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ using j5_plus::common::CSerialData;
 using j5_plus::random::record_private::CRecordIo;
 namespace rp = j5_plus::random::record_private;
 namespace np = j5_plus::random::nbr_private;
+using j5_plus::random::paired_private::SetPaired;
 namespace csc = j5_plus::com_sine::comsine_def_const;
 
 namespace {
@@ -29,19 +31,6 @@ constexpr int32_t kDirectForward = 17;
 constexpr int32_t kDirectReverse = 18;
 constexpr int32_t kDirectRoundTripForward = 33;
 constexpr int32_t kDirectRoundTripReverse = 34;
-
-bool SetPaired(bool* pbEnable, double* pdVal, bool bEnable, double dVal)
-{
-    *pbEnable = bEnable;
-    if (!bEnable) {
-        *pdVal = 0.0;
-        return true;
-    }
-    if (dVal == 0.0)
-        return false;
-    *pdVal = dVal;
-    return true;
-}
 
 // The entry of a per-line table at the line nearest to the frequency; 0 outside the table.
 double TableAt(const j5_plus::common::CDataArrayFloatT<double>& aTbl, double dFreq, double dDeltaF)
