@@ -201,6 +201,15 @@ bool j5_plus::j5_hw::CDevIo::SetEmulation(bool bEmulation)
     return true;
 }
 
+bool j5_plus::j5_hw::CDevIo::SetDriverPortFactory(DriverPortFactory portFactory)
+{
+    if (m_bOpen.load())
+        return false;
+    m_fnPortFactory = portFactory ? std::move(portFactory) : DriverPortFactory(&CreateDevDriverPort);
+    (void)LclProbeAccess(false);
+    return true;
+}
+
 bool j5_plus::j5_hw::CDevIo::GetEmulation() const
 {
     if (m_bOpen.load())

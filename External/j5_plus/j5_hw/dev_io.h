@@ -100,6 +100,10 @@ public:
     bool IsOpen() const { return m_bOpen.load(); }
     // False, nothing changed, while open.
     bool SetEmulation(bool bEmulation);
+    // The kernel-driver port from the next opening on (null: this platform's), for a driver
+    // binding or a test of the process-wide device; probes the versions again like
+    // construction. False, nothing changed, while open.
+    bool SetDriverPortFactory(DriverPortFactory portFactory);
     // While open: whether the access is the emulator; while closed: the request.
     bool GetEmulation() const;
     // Versions found by the last access selection (each out-argument optional).

@@ -105,6 +105,23 @@ TEST_F(DevIoOnBoard, CloseQuietsTheBoardAndCloseAgainSucceeds)
     EXPECT_EQ(eResult, IO_RESULT_SUCCESS);
 }
 
+TEST(DevIo, ProcessWideDeviceTakesAnotherDriverWhileClosed)
+{
+    CFakeBoard board;
+    board.SetVersion("2.0.1.7", 5);
+    CDevIo dev;  // this platform's port: no board
+    EXPECT_FALSE(dev.Open(nullptr));
+    ASSERT_TRUE(dev.SetDriverPortFactory(board.PortFactory()));
+    uint32_t ui32Drv = 0;
+    dev.GetDriverVersionString(nullptr, &ui32Drv, nullptr, nullptr);
+    EXPECT_EQ(ui32Drv, 0x02000107u);
+    ASSERT_TRUE(dev.Open(nullptr));
+    EXPECT_FALSE(dev.SetDriverPortFactory({})) << "not while open";
+    ASSERT_TRUE(dev.Close(nullptr));
+    ASSERT_TRUE(dev.SetDriverPortFactory({}));
+    EXPECT_FALSE(dev.Open(nullptr));
+}
+
 // ---- Versions ----
 
 struct VersionCase {
