@@ -81,14 +81,17 @@ public:
         return *this;
     }
 
-    // An optional part: its presence byte, then the part only while present.
+    // An optional part or value: its presence byte, then the part only while present.
     template <typename T>
     CRecordIo& Optional(bool& bPresent, T& part)
     {
         Val(bPresent);
-        if (m_bOk && bPresent)
-            Part(part);
-        return *this;
+        if (!m_bOk || !bPresent)
+            return *this;
+        if constexpr (std::is_arithmetic_v<T>)
+            return Val(part);
+        else
+            return Part(part);
     }
 
     // A list: a 64-bit count, then each element in its own form. Read elements go into fresh
@@ -148,6 +151,22 @@ bool SerializeRecord(common::CSerialData* pSerial, FReset&& reset, FWalk&& walk)
         return true;
     reset();
     return false;
+}
+
+// A limit with its enable flag, as every paired setter of these records treats it: the flag
+// is stored first; disabled stores 0; enabled refuses a value of exactly 0 (the old value
+// stays) and stores any other.
+inline bool SetEnabledValue(bool& bFlag, double& dValue, bool bEnable, double dNew)
+{
+    bFlag = bEnable;
+    if (!bEnable) {
+        dValue = 0.0;
+        return true;
+    }
+    if (dNew == 0.0)
+        return false;
+    dValue = dNew;
+    return true;
 }
 
 // The element at the index, or (outside the list) a default element that belongs to no list:
