@@ -8,6 +8,7 @@
 #include "j5_hw/iepe_steady_watch.h"
 #include "j5_hw/j5_hw_dev_ctrl.h"
 #include "j5_hw/tests/dev_ctrl_test_rig.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
@@ -19,10 +20,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,30 +52,6 @@ constexpr size_t kRecordSamples = 32 * kPoints;  // per input channel
 constexpr size_t kCallLogMax = 64;
 constexpr size_t kTickLogMax = 4096;
 constexpr uint32_t kRespDelay = 52;
-
-// Sets an environment variable for the life of the object and puts the old value back.
-class CScopedEnv final {
-public:
-    CScopedEnv(const char* pszName, const std::string& strValue) : m_strName(pszName)
-    {
-        if (const char* psz = std::getenv(pszName))
-            m_old = psz;
-        ::setenv(pszName, strValue.c_str(), 1);
-    }
-    ~CScopedEnv()
-    {
-        if (m_old)
-            ::setenv(m_strName.c_str(), m_old->c_str(), 1);
-        else
-            ::unsetenv(m_strName.c_str());
-    }
-    CScopedEnv(const CScopedEnv&) = delete;
-    CScopedEnv& operator=(const CScopedEnv&) = delete;
-
-private:
-    std::string m_strName;
-    std::optional<std::string> m_old;
-};
 
 // What the test's output callback drives on output 0.
 // But for `NeverAtRest`, the drive reports itself at rest as soon as it is told to stop.
@@ -648,13 +623,13 @@ protected:
     }
 
     // A shaker plant whose input 0 carries an IEPE bias of `dVolt` that does not decay.
-    std::unique_ptr<CScopedEnv> BiasedPlant(double dVolt)
+    std::unique_ptr<j5_test::CScopedEnv> BiasedPlant(double dVolt)
     {
         const std::string strPath = (m_dir / "iepe.plant").string();
         std::ofstream out(strPath);
         out << "plant shaker\niepe 0 " << dVolt << " 3600\n";
         out.close();
-        return std::make_unique<CScopedEnv>("J5_EMU_PLANT", strPath);
+        return std::make_unique<j5_test::CScopedEnv>("J5_EMU_PLANT", strPath);
     }
 };
 
