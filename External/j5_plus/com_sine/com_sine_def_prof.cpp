@@ -1,5 +1,6 @@
 #include "com_sine/com_sine_def_prof.h"
 
+#include "com_sine/com_sine_list_private.h"
 #include "common/mat_basic.h"
 #include "common/serial_data.h"
 #include "common/serial_enum.h"
@@ -211,26 +212,17 @@ bool CComSineDefProf::Insert(uint64_t ui64Index, const CComSineDefProfBp& bp)
 
 bool CComSineDefProf::Insert(uint64_t ui64Index, CComSineDefProfBp&& bp)
 {
-    if (ui64Index >= m_vctDefProfBp.size())
-        return false;
-    m_vctDefProfBp.insert(m_vctDefProfBp.begin() + static_cast<std::ptrdiff_t>(ui64Index), std::move(bp));
-    return true;
+    return list_private::InsertAt(m_vctDefProfBp, ui64Index, std::move(bp));
 }
 
 bool CComSineDefProf::Change(uint64_t ui64Index, const CComSineDefProfBp& bp)
 {
-    if (ui64Index >= m_vctDefProfBp.size())
-        return false;
-    m_vctDefProfBp[ui64Index] = bp;
-    return true;
+    return list_private::ChangeAt(m_vctDefProfBp, ui64Index, bp);
 }
 
 bool CComSineDefProf::DeleteElmByIndex(uint64_t ui64Index)
 {
-    if (ui64Index >= m_vctDefProfBp.size())
-        return false;
-    m_vctDefProfBp.erase(m_vctDefProfBp.begin() + static_cast<std::ptrdiff_t>(ui64Index));
-    return true;
+    return list_private::EraseAt(m_vctDefProfBp, ui64Index);
 }
 
 void CComSineDefProf::DeleteAll()
@@ -240,10 +232,7 @@ void CComSineDefProf::DeleteAll()
 
 bool CComSineDefProf::GetElmByIndex(uint64_t ui64Index, CComSineDefProfBp* pBp) const
 {
-    if (pBp == nullptr || ui64Index >= m_vctDefProfBp.size())
-        return false;
-    *pBp = m_vctDefProfBp[ui64Index];
-    return true;
+    return list_private::CopyAt(m_vctDefProfBp, ui64Index, pBp);
 }
 
 void CComSineDefProf::GetMaxMinFreq(double* pdFreqLow, double* pdFreqHigh) const

@@ -1,6 +1,7 @@
 #include "com_sine/com_sine_def_tol.h"
 
 #include "com_def/com_def_data_tol.h"
+#include "com_sine/com_sine_list_private.h"
 #include "common/data_array/data_array_float_t_private.h"
 #include "common/data_array/data_array_integer_t_private.h"
 #include "common/mat_basic.h"
@@ -220,26 +221,17 @@ bool CComSineDefTol::Insert(uint64_t ui64Index, const CComSineDefTolExt& band)
 
 bool CComSineDefTol::Insert(uint64_t ui64Index, CComSineDefTolExt&& band)
 {
-    if (ui64Index >= m_vctDefTolExt.size())
-        return false;
-    m_vctDefTolExt.insert(m_vctDefTolExt.begin() + static_cast<std::ptrdiff_t>(ui64Index), std::move(band));
-    return true;
+    return list_private::InsertAt(m_vctDefTolExt, ui64Index, std::move(band));
 }
 
 bool CComSineDefTol::Change(uint64_t ui64Index, const CComSineDefTolExt& band)
 {
-    if (ui64Index >= m_vctDefTolExt.size())
-        return false;
-    m_vctDefTolExt[ui64Index] = band;
-    return true;
+    return list_private::ChangeAt(m_vctDefTolExt, ui64Index, band);
 }
 
 bool CComSineDefTol::DeleteElmByIndex(uint64_t ui64Index)
 {
-    if (ui64Index >= m_vctDefTolExt.size())
-        return false;
-    m_vctDefTolExt.erase(m_vctDefTolExt.begin() + static_cast<std::ptrdiff_t>(ui64Index));
-    return true;
+    return list_private::EraseAt(m_vctDefTolExt, ui64Index);
 }
 
 void CComSineDefTol::DeleteAll()
@@ -249,10 +241,7 @@ void CComSineDefTol::DeleteAll()
 
 bool CComSineDefTol::GetElmByIndex(uint64_t ui64Index, CComSineDefTolExt* pBand) const
 {
-    if (pBand == nullptr || ui64Index >= m_vctDefTolExt.size())
-        return false;
-    *pBand = m_vctDefTolExt[ui64Index];
-    return true;
+    return list_private::CopyAt(m_vctDefTolExt, ui64Index, pBand);
 }
 
 void CComSineDefTol::GetTolRatFreq(double dFreq, double* pdAlarmUpper, double* pdAlarmLower,

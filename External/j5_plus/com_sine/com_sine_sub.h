@@ -73,8 +73,10 @@ bool IsAccOrVelOrDispOrSame(common::CUnitCtrl::DIM_CODE eDim1, common::CUnitCtrl
 // converted into `eTarget` where the profile's unit allows (`eUnit` 1 for a reference
 // profile, the channel's unit for a channel profile). `pSettled` marks the points that lie
 // inside a profile segment; `pDim` (may be null) receives the dimension each level was taken
-// from. False when an output is missing, the tables are empty or the profile cannot be
-// interpolated; the outputs are then sized but only partly filled.
+// from. A `PROF_TYPE_AVD` profile without a positive level gives no levels. False when an
+// output is missing, the tables are empty or do not belong together (`idx` not one entry per
+// point of `freq`), or the profile cannot be interpolated; after the table checks the outputs
+// are sized and then only partly filled.
 bool CreateLevelDataTbl(const CComSineDefProf& prof, const common::CDataArrayFloatT<double>& freq,
                         const CFreqIdxTbl& idx, common::CUnitCtrl::DIM_CODE eTarget,
                         common::CDataArrayBool* pSettled, common::CDataArrayFloatT<double>* pLevel,
@@ -82,9 +84,10 @@ bool CreateLevelDataTbl(const CComSineDefProf& prof, const common::CDataArrayFlo
 
 // A frequency table over the profile's span and the profile's level on it in `eTarget`, with
 // the limits of `pTol` (may be null): ratios of the level, or levels when `bAbsLimit` is set.
-// For a displacement target `bDispPeakToPeak` doubles the level and the limits. Every output
-// may be null. Returns the number of table points, 0 on failure (outputs but `pDim`
-// untouched).
+// For a displacement target `bDispPeakToPeak` doubles the level and the limits alike. Every
+// output may be null; limit outputs are written only with a tolerance. Returns the number of
+// table points, 0 on failure (outputs but `pDim` untouched), also for a table longer than
+// `GetDataMaxNum()`.
 uint64_t
 CreateProfData(const CComSineDefProf& prof, const CComSineDefTol* pTol, common::CUnitCtrl::DIM_CODE eTarget,
                DATA_RES eRes, comsine_def_const::DATAREC_MODE eMode, double dStep, bool bAbsLimit,
