@@ -1,6 +1,7 @@
 #include "random/random_ope_stat_ch.h"
 
 #include "common/serial_data.h"
+#include "random/random_def_inp_ch.h"
 #include "random/random_record_private.h"
 
 #include <utility>
@@ -302,6 +303,18 @@ void CRandomOpeStatInpCh::Free()
     LclClearValues();
     m_ui32ChIndex = 0;
     m_aTolExt.clear();
+}
+
+bool CRandomOpeStatInpCh::CreateOpeStat(const CRandomDefInpChElm& elm)
+{
+    Free();
+    if (!elm.GetDefInpChPsdEnable())
+        return true;
+    const com_random::CComRandomDefInpChPsd& psd = elm.GetDefInpChPsd();
+    if (!psd.GetDefTolEnable())
+        return false;
+    m_aTolExt.resize(psd.GetDefTol().GetElmNum());
+    return true;
 }
 
 bool CRandomOpeStatInpCh::IsAlarmExist() const

@@ -1,4 +1,5 @@
 #include "common/tests/serial_form_check.h"
+#include "random/random_def_inp_ch.h"
 #include "random/random_ope_stat.h"
 
 #include <gtest/gtest.h>
@@ -326,6 +327,31 @@ TEST(RandomOpeStat, ReadingIntoAUsedStatusGivesExactlyTheStreamsEntries)
     CRandomOpeStat target = FullStatus();
     ASSERT_TRUE(target.Serialize(&in));
     EXPECT_EQ(target, small);
+}
+
+TEST(RandomOpeStatInpCh, BuiltFromItsChannelOneStatePerExtendedBand)
+{
+    CRandomOpeStatInpCh ch = ChannelWithTwoExt();
+    CRandomDefInpChElm elm;
+    ASSERT_TRUE(ch.CreateOpeStat(elm));  // no own PSD: no state
+    EXPECT_EQ(ch, CRandomOpeStatInpCh());
+
+    j5_plus::com_random::CComRandomDefInpChPsd psd;
+    elm.SetDefInpChPsd(psd);
+    ch = ChannelWithTwoExt();
+    EXPECT_FALSE(ch.CreateOpeStat(elm));  // an own PSD without its tolerance
+    EXPECT_EQ(ch, CRandomOpeStatInpCh());
+
+    j5_plus::com_random::CComRandomDefTol tol;
+    tol.Add(j5_plus::com_random::CComRandomDefTolExt());
+    tol.Add(j5_plus::com_random::CComRandomDefTolExt());
+    tol.Add(j5_plus::com_random::CComRandomDefTolExt());
+    psd.SetDefTol(tol);
+    elm.SetDefInpChPsd(psd);
+    ASSERT_TRUE(ch.CreateOpeStat(elm));
+    ASSERT_EQ(ch.GetElmNum(), 3u);
+    EXPECT_EQ(ch[2], CComRandomOpeStatTol());
+    EXPECT_EQ(ch.GetChIndex(), 0u);  // the caller's to set
 }
 
 struct FlagCase {
