@@ -1,5 +1,6 @@
 #include "random/random_def_inp_ch.h"
 
+#include "random/random_paired_private.h"
 #include "random/random_record_private.h"
 
 #include <tuple>
@@ -10,8 +11,8 @@ using j5_plus::com_random::CComRandomDefInpChPsd;
 using j5_plus::com_system::CComEnvInpChInfo;
 using j5_plus::com_system::CComEnvInpInfo;
 using j5_plus::common::CSerialData;
+using j5_plus::random::paired_private::SetPaired;
 using j5_plus::random::record_private::CRecordIo;
-using j5_plus::random::record_private::SetEnabledValue;
 
 namespace {
 
@@ -172,32 +173,32 @@ bool j5_plus::random::CRandomDefInpChElm::SetAveSpecify(bool bSpecify, uint32_t 
 
 bool j5_plus::random::CRandomDefInpChElm::SetAlarmRelU(bool bEnable, double dValue)
 {
-    return SetEnabledValue(m_bAlarmRelUEnable, m_dAlarmRelU, bEnable, dValue);
+    return SetPaired(&m_bAlarmRelUEnable, &m_dAlarmRelU, bEnable, dValue);
 }
 
 bool j5_plus::random::CRandomDefInpChElm::SetAlarmRelL(bool bEnable, double dValue)
 {
-    return SetEnabledValue(m_bAlarmRelLEnable, m_dAlarmRelL, bEnable, dValue);
+    return SetPaired(&m_bAlarmRelLEnable, &m_dAlarmRelL, bEnable, dValue);
 }
 
 bool j5_plus::random::CRandomDefInpChElm::SetAlarmAbsRms(bool bEnable, double dValue)
 {
-    return SetEnabledValue(m_bAlarmAbsRmsEnable, m_dAlarmAbsRms, bEnable, dValue);
+    return SetPaired(&m_bAlarmAbsRmsEnable, &m_dAlarmAbsRms, bEnable, dValue);
 }
 
 bool j5_plus::random::CRandomDefInpChElm::SetAbortRelU(bool bEnable, double dValue)
 {
-    return SetEnabledValue(m_bAbortRelUEnable, m_dAbortRelU, bEnable, dValue);
+    return SetPaired(&m_bAbortRelUEnable, &m_dAbortRelU, bEnable, dValue);
 }
 
 bool j5_plus::random::CRandomDefInpChElm::SetAbortRelL(bool bEnable, double dValue)
 {
-    return SetEnabledValue(m_bAbortRelLEnable, m_dAbortRelL, bEnable, dValue);
+    return SetPaired(&m_bAbortRelLEnable, &m_dAbortRelL, bEnable, dValue);
 }
 
 bool j5_plus::random::CRandomDefInpChElm::SetAbortAbsRms(bool bEnable, double dValue)
 {
-    return SetEnabledValue(m_bAbortAbsRmsEnable, m_dAbortAbsRms, bEnable, dValue);
+    return SetPaired(&m_bAbortAbsRmsEnable, &m_dAbortAbsRms, bEnable, dValue);
 }
 
 void j5_plus::random::CRandomDefInpChElm::SetDefInpChPsd(const CComRandomDefInpChPsd& psd)

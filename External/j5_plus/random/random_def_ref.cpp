@@ -1,5 +1,6 @@
 #include "random/random_def_ref.h"
 
+#include "random/random_paired_private.h"
 #include "random/random_record_private.h"
 
 #include <tuple>
@@ -9,8 +10,8 @@ using namespace j5_plus::random;
 using j5_plus::com_random::CComRandomDefPsd;
 using j5_plus::com_random::CComRandomDefTol;
 using j5_plus::common::CSerialData;
+using j5_plus::random::paired_private::SetPaired;
 using j5_plus::random::record_private::CRecordIo;
-using j5_plus::random::record_private::SetEnabledValue;
 
 j5_plus::random::CRandomDefRef::CRandomDefRef(CRandomDefRef&& src) noexcept
     : m_bAlarmRelUEnable(src.m_bAlarmRelUEnable), m_dAlarmRelU(src.m_dAlarmRelU),
@@ -95,32 +96,32 @@ void j5_plus::random::CRandomDefRef::Clear()
 
 bool j5_plus::random::CRandomDefRef::SetAlarmRelU(bool bEnable, double dValue)
 {
-    return SetEnabledValue(m_bAlarmRelUEnable, m_dAlarmRelU, bEnable, dValue);
+    return SetPaired(&m_bAlarmRelUEnable, &m_dAlarmRelU, bEnable, dValue);
 }
 
 bool j5_plus::random::CRandomDefRef::SetAlarmRelL(bool bEnable, double dValue)
 {
-    return SetEnabledValue(m_bAlarmRelLEnable, m_dAlarmRelL, bEnable, dValue);
+    return SetPaired(&m_bAlarmRelLEnable, &m_dAlarmRelL, bEnable, dValue);
 }
 
 bool j5_plus::random::CRandomDefRef::SetAlarmAbsRms(bool bEnable, double dValue)
 {
-    return SetEnabledValue(m_bAlarmAbsRmsEnable, m_dAlarmAbsRms, bEnable, dValue);
+    return SetPaired(&m_bAlarmAbsRmsEnable, &m_dAlarmAbsRms, bEnable, dValue);
 }
 
 bool j5_plus::random::CRandomDefRef::SetAbortRelU(bool bEnable, double dValue)
 {
-    return SetEnabledValue(m_bAbortRelUEnable, m_dAbortRelU, bEnable, dValue);
+    return SetPaired(&m_bAbortRelUEnable, &m_dAbortRelU, bEnable, dValue);
 }
 
 bool j5_plus::random::CRandomDefRef::SetAbortRelL(bool bEnable, double dValue)
 {
-    return SetEnabledValue(m_bAbortRelLEnable, m_dAbortRelL, bEnable, dValue);
+    return SetPaired(&m_bAbortRelLEnable, &m_dAbortRelL, bEnable, dValue);
 }
 
 bool j5_plus::random::CRandomDefRef::SetAbortAbsRms(bool bEnable, double dValue)
 {
-    return SetEnabledValue(m_bAbortAbsRmsEnable, m_dAbortAbsRms, bEnable, dValue);
+    return SetPaired(&m_bAbortAbsRmsEnable, &m_dAbortAbsRms, bEnable, dValue);
 }
 
 void j5_plus::random::CRandomDefRef::SetDefPsd(const CComRandomDefPsd& psd)

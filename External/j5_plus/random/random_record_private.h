@@ -153,22 +153,6 @@ bool SerializeRecord(common::CSerialData* pSerial, FReset&& reset, FWalk&& walk)
     return false;
 }
 
-// A limit with its enable flag, as every paired setter of these records treats it: the flag
-// is stored first; disabled stores 0; enabled refuses a value of exactly 0 (the old value
-// stays) and stores any other.
-inline bool SetEnabledValue(bool& bFlag, double& dValue, bool bEnable, double dNew)
-{
-    bFlag = bEnable;
-    if (!bEnable) {
-        dValue = 0.0;
-        return true;
-    }
-    if (dNew == 0.0)
-        return false;
-    dValue = dNew;
-    return true;
-}
-
 // The element at the index, or (outside the list) a default element that belongs to no list:
 // a read gives defaults and a write through it is lost.
 template <typename T>
