@@ -324,6 +324,10 @@ private:
     bool LclSetChLed(unsigned int uiModuleId, unsigned int uiCh, bool bInput, bool bFromType, bool bBlink,
                      IO_RESULT* peResult);
 
+    // The idle and run loop of both wave threads: wait for a start, then service the ring at
+    // each buffer event or 30 ms poll until the stop or exit request.
+    template <typename RunStart, typename Poll, typename RunEnd>
+    void LclWaveThreadLoop(void* hBufChg, RunStart&& fnRunStart, Poll&& fnPoll, RunEnd&& fnRunEnd) noexcept;
     void LclThreadWaveOut() noexcept;
     void LclThreadWaveIn() noexcept;
     void LclThreadRmtCtrl() noexcept;

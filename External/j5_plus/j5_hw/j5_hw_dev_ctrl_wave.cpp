@@ -324,54 +324,72 @@ bool CJ5HwDevCtrl::LclIsDmaBusy() noexcept
     return bBusy;
 }
 
+template <typename RunStart, typename Poll, typename RunEnd>
+void CJ5HwDevCtrl::LclWaveThreadLoop(void* hBufChg, RunStart&& fnRunStart, Poll&& fnPoll,
+                                     RunEnd&& fnRunEnd) noexcept
+{
+    // Both lists are made before any run, so that the frame path never allocates.
+    const std::vector<void*> vctIdle = {LclEvent(EV_START_REQ), LclEvent(EV_EXIT_REQ)};
+    const std::vector<void*> vctRun = {hBufChg, LclEvent(EV_STOP_REQ), LclEvent(EV_EXIT_REQ)};
+    bool bExit = false;
+    while (!bExit) {
+        uint64_t ui64Index = 0;
+        if (te::WaitForMultipleEvents(vctIdle, false, te::INFINITE_WAIT, &ui64Index) !=
+                te::WAIT_RETURN_SIGNALED ||
+            ui64Index == 1)
+            break;
+        fnRunStart();
+        for (;;) {
+            // The published wave-in time-out of 35 ms is not used: both sides poll every 30 ms.
+            const te::WAIT_RETURN_CODE eWait =
+                te::WaitForMultipleEvents(vctRun, false, sm_ui32WaveOutTimeOut, &ui64Index);
+            if (eWait == te::WAIT_RETURN_SIGNALED && ui64Index == 1)
+                break;
+            if (eWait == te::WAIT_RETURN_SIGNALED && ui64Index == 2) {
+                bExit = true;
+                break;
+            }
+            fnPoll(eWait);  // the buffer event, a time-out or a failed wait: service the ring
+        }
+        fnRunEnd();
+    }
+}
+
 void CJ5HwDevCtrl::LclThreadWaveOut() noexcept
 {
     common::LogThreadStart("CJ5HwDevCtrl::LclThreadWaveOut");
     if (!common::pthread_func::SetThreadPriorityFifo(common::pthread_func::PRIORITY_FIFO_HIGH))
         J5_LOG_ERROR("CJ5HwDevCtrl::LclThreadWaveOutスレッドでプライオリティーの設定エラーが発生しました。");
     CDevIo& dev = GetDevIo();
-    void* hBufChg = dev.GetEvOutBufChg();
-    if (hBufChg != nullptr) {
-        // Both lists are made before any run, so that the frame path never allocates.
-        const std::vector<void*> vctIdle = {LclEvent(EV_START_REQ), LclEvent(EV_EXIT_REQ)};
-        const std::vector<void*> vctRun = {hBufChg, LclEvent(EV_STOP_REQ), LclEvent(EV_EXIT_REQ)};
-        bool bExit = false;
-        while (!bExit) {
-            uint64_t ui64Index = 0;
-            if (te::WaitForMultipleEvents(vctIdle, false, te::INFINITE_WAIT, &ui64Index) !=
-                    te::WAIT_RETURN_SIGNALED ||
-                ui64Index == 1)
-                break;
+    if (void* hBufChg = dev.GetEvOutBufChg(); hBufChg != nullptr) {
+        size_t uipQueueAhead = 1;
+        uint32_t ui32Countdown = 0;
+        bool bRestSignalled = false;
+        const auto fnRunStart = [&] {
             m_ui64OutTimeNs.store(0);
             (void)te::SetEvent(LclEvent(EV_WAVE_OUT_STARTED));
             (void)dev.IOCtlWdtEnable(nullptr);
             // Keep max(W, 2) frames queued ahead of the DMA.
-            const size_t uipQueueAhead = m_uipPreWriteFrameNum > 1 ? m_uipPreWriteFrameNum - 1 : 1;
-            uint32_t ui32Countdown = static_cast<uint32_t>(m_uipPreWriteFrameNum + 1);
-            bool bRestSignalled = false;
+            uipQueueAhead = m_uipPreWriteFrameNum > 1 ? m_uipPreWriteFrameNum - 1 : 1;
+            ui32Countdown = static_cast<uint32_t>(m_uipPreWriteFrameNum + 1);
+            bRestSignalled = false;
             LclClearLoad(m_mtxOutLoad, m_outLoad);
-            for (;;) {
-                const te::WAIT_RETURN_CODE eWait =
-                    te::WaitForMultipleEvents(vctRun, false, sm_ui32WaveOutTimeOut, &ui64Index);
-                if (eWait == te::WAIT_RETURN_SIGNALED && ui64Index == 1)
-                    break;
-                if (eWait == te::WAIT_RETURN_SIGNALED && ui64Index == 2) {
-                    bExit = true;
-                    break;
-                }
-                // A board whose DMA has stopped (a fault silenced it) plays nothing more: the drive
-                // is at rest whatever the engine reports. A poll that only fell between two frames
-                // longer than the poll must not cut off the end of the ramp that is still queued.
-                if (eWait == te::WAIT_RETURN_TIMEOUT && m_bStop.load() && !bRestSignalled &&
-                    !LclIsDmaBusy()) {
-                    (void)te::SetEvent(LclEvent(EV_DRIVE_AT_REST));
-                    bRestSignalled = true;
-                }
-                LclServiceWaveOut(uipQueueAhead, ui32Countdown, bRestSignalled);
+        };
+        const auto fnPoll = [&](te::WAIT_RETURN_CODE eWait) {
+            // A board whose DMA has stopped (a fault silenced it) plays nothing more: the drive is
+            // at rest whatever the engine reports. A poll that only fell between two frames longer
+            // than the poll must not cut off the end of the ramp that is still queued.
+            if (eWait == te::WAIT_RETURN_TIMEOUT && m_bStop.load() && !bRestSignalled && !LclIsDmaBusy()) {
+                (void)te::SetEvent(LclEvent(EV_DRIVE_AT_REST));
+                bRestSignalled = true;
             }
+            LclServiceWaveOut(uipQueueAhead, ui32Countdown, bRestSignalled);
+        };
+        const auto fnRunEnd = [&] {
             (void)dev.IOCtlWdtDisable(nullptr);
             (void)te::SetEvent(LclEvent(EV_WAVE_OUT_STOPPED));
-        }
+        };
+        LclWaveThreadLoop(hBufChg, fnRunStart, fnPoll, fnRunEnd);
     }
     common::LogThreadEnd("CJ5HwDevCtrl::LclThreadWaveOut");
 }
@@ -438,35 +456,15 @@ void CJ5HwDevCtrl::LclThreadWaveIn() noexcept
     common::LogThreadStart("CJ5HwDevCtrl::LclThreadWaveIn");
     if (!common::pthread_func::SetThreadPriorityFifo(common::pthread_func::PRIORITY_FIFO_HIGH))
         J5_LOG_ERROR("CJ5HwDevCtrl::LclThreadWaveInスレッドでプライオリティーの設定エラーが発生しました。");
-    CDevIo& dev = GetDevIo();
-    void* hBufChg = dev.GetEvInBufChg();
-    if (hBufChg != nullptr) {
-        const std::vector<void*> vctIdle = {LclEvent(EV_START_REQ), LclEvent(EV_EXIT_REQ)};
-        const std::vector<void*> vctRun = {hBufChg, LclEvent(EV_STOP_REQ), LclEvent(EV_EXIT_REQ)};
-        bool bExit = false;
-        while (!bExit) {
-            uint64_t ui64Index = 0;
-            if (te::WaitForMultipleEvents(vctIdle, false, te::INFINITE_WAIT, &ui64Index) !=
-                    te::WAIT_RETURN_SIGNALED ||
-                ui64Index == 1)
-                break;
+    if (void* hBufChg = GetDevIo().GetEvInBufChg(); hBufChg != nullptr) {
+        const auto fnRunStart = [&] {
             m_ui64InTimeNs.store(0);
             (void)te::SetEvent(LclEvent(EV_WAVE_IN_STARTED));
             LclClearLoad(m_mtxInLoad, m_inLoad);
-            for (;;) {
-                // The published 35 ms is not used: both sides poll every 30 ms.
-                const te::WAIT_RETURN_CODE eWait =
-                    te::WaitForMultipleEvents(vctRun, false, sm_ui32WaveOutTimeOut, &ui64Index);
-                if (eWait == te::WAIT_RETURN_SIGNALED && ui64Index == 1)
-                    break;
-                if (eWait == te::WAIT_RETURN_SIGNALED && ui64Index == 2) {
-                    bExit = true;
-                    break;
-                }
-                LclServiceWaveIn();
-            }
-            (void)te::SetEvent(LclEvent(EV_WAVE_IN_STOPPED));
-        }
+        };
+        const auto fnPoll = [&](te::WAIT_RETURN_CODE) { LclServiceWaveIn(); };
+        const auto fnRunEnd = [&] { (void)te::SetEvent(LclEvent(EV_WAVE_IN_STOPPED)); };
+        LclWaveThreadLoop(hBufChg, fnRunStart, fnPoll, fnRunEnd);
     }
     common::LogThreadEnd("CJ5HwDevCtrl::LclThreadWaveIn");
 }
