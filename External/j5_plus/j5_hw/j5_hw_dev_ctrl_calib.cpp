@@ -128,11 +128,13 @@ bool CJ5HwDevCtrl::LclWaitAnalogSteady(IO_RESULT* peResult)
     IO_RESULT eResult = IO_RESULT_NONE;
     int32_t i32End = com_system::CComIepeStablevoltInfo::FINISH_KIND_NONE;
     bool bDone = false;
+    bool bSetUpReplaced = false;  // the wait's own DMA set-up took the place of the caller's
     (void)te::ResetEvent(hFinished);
-    if (dev.IOCtlClearFault(&eResult) &&
-        SetFrameNum(sm_uipFrameNumForIepeSteady, uipPoint, sm_uipPreWriteFrameNumForIepeSteady, true,
-                    &eResult) &&
-        BeginOperation(&eResult) && StartRealIo(&eResult)) {
+    const bool bReady =
+        dev.IOCtlClearFault(&eResult) && SetFrameNum(sm_uipFrameNumForIepeSteady, uipPoint,
+                                                     sm_uipPreWriteFrameNumForIepeSteady, true, &eResult);
+    bSetUpReplaced = bReady;
+    if (bReady && BeginOperation(&eResult) && StartRealIo(&eResult)) {
         common::CTimeCount timer;
         timer.Start();
         for (;;) {
@@ -167,7 +169,8 @@ bool CJ5HwDevCtrl::LclWaitAnalogSteady(IO_RESULT* peResult)
     m_uipFramePoint = uipFramePoint;
     m_uipPreWriteFrameNum = uipPreWriteFrameNum;
     m_bRepeat = bRepeat;
-    m_bOpeBegin = bOpeBegin;
+    // A set-up the caller had begun is gone once the wait sent its own: it must begin again.
+    m_bOpeBegin = bOpeBegin && !bSetUpReplaced;
     m_i32IepeWaitEnd.store(i32End);
     m_i32IepeWaitStatus.store(com_system::CComIepeStablevoltInfo::STATUS_KIND_FINISHED);
     return ReportIoResult(peResult, bDone ? IO_RESULT_SUCCESS : eResult);

@@ -2,11 +2,13 @@
 #include "com_system/com_teds_data.h"
 #include "com_system_hw/com_system_hw_ctrl.h"
 #include "j5_hw/j5_hw_dev_ctrl.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -75,6 +77,28 @@ TEST_F(ComSystemHwCtrl, TedsListsOfDifferentLengthsAreRefused)
     EXPECT_FALSE(std::filesystem::exists(m_dir / "hw_emu_key"));
     EXPECT_FALSE(sysctrl::GetTedsDataList(aModule, aModule, nullptr, true));
     EXPECT_FALSE(sysctrl::GetTedsData(9, 0, nullptr, true));
+}
+
+// The board's own sensor sheets, on the rig of the board's module-scan tests.
+TEST_F(ComSystemHwCtrl, SensorSheetsOfTheRig)
+{
+    const j5_test::CScopedEnv plant("J5_EMU_PLANT", std::string(J5_HW_TEST_DATA_DIR) + "/teds_rig.plant");
+    CComTedsDataElm teds;
+    ASSERT_TRUE(sysctrl::GetTedsData(3, 1, &teds, true));
+    EXPECT_EQ(teds.GetModuleID(), 3);
+    EXPECT_EQ(teds.GetTedsDataElmV10().GetSerialNumber(), 999999u);
+
+    UintArray aModule;
+    UintArray aCh;
+    aModule.assign({1, 3});
+    aCh.assign({6, 0});
+    CComTedsDataInfo list;
+    ASSERT_TRUE(sysctrl::GetTedsDataList(aModule, aCh, &list, true));
+    ASSERT_EQ(list.GetElmNum(), 2u);
+    EXPECT_EQ(list[0].GetChNo(), 6);
+    EXPECT_EQ(list[1].GetModuleID(), -1) << "no chip there";
+    CJ5HwDevCtrl probe;
+    EXPECT_FALSE(probe.IsAttach());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "com_system/com_iepe_stablevolt_info.h"
 #include "com_system/com_module_info.h"
+#include "com_system/com_teds_data.h"
 #include "common/scaled_clock.h"
 #include "j5_hw/iepe_steady_watch.h"
 #include "j5_hw/j5_hw_dev_ctrl.h"
@@ -651,6 +652,7 @@ TEST_F(IepeBoard, SettledChannelsEndTheWait)
     OpenIepeRig();
     IO_RESULT eResult = IO_RESULT_NONE;
     ASSERT_TRUE(m_dev.SetFrameNum(4, kPoints, 2, true, &eResult));
+    ASSERT_TRUE(m_dev.BeginOperation(&eResult)) << eResult;  // replaced by the wait's own set-up
     ASSERT_TRUE(m_dev.Calibration(&eResult)) << eResult;
     const auto info = Report();
     EXPECT_EQ(info.GetStatusKind(), 2);
@@ -667,7 +669,9 @@ TEST_F(IepeBoard, SettledChannelsEndTheWait)
     EXPECT_EQ(std::get<0>(m_dev.GetInputDMALoadInfo()), 4) << "frame settings not restored";
     EXPECT_EQ(std::get<0>(m_dev.GetOutputDMALoadInfo()), 2);
 
-    // The engine's own run works as before.
+    // The engine begins its operation again; then its own run works as before.
+    EXPECT_FALSE(m_dev.StartRealIo(&eResult)) << "started on the wait's released set-up";
+    EXPECT_EQ(eResult, IO_RESULT_OPE_ERR);
     ASSERT_TRUE(m_dev.BeginOperation(&eResult)) << eResult;
     ASSERT_TRUE(m_dev.StartRealIo(&eResult)) << eResult;
     EXPECT_TRUE(InputSamplesReach(4 * kPoints));
@@ -749,6 +753,41 @@ TEST_F(EmulatedBoard, QueriesOpenAndReleaseTheEmulator)
     // The board can be attached again at once.
     OpenDriveRig();
     EXPECT_EQ(m_dev.GetRespDelay(&eResult), kRespDelay);
+}
+
+// On the rig of the module-scan tests: the board's own modules with their FPGA versions, and
+// the sensor sheets of three channels, one of them without a chip (a cleared record, not a
+// failure).
+TEST_F(EmulatedBoard, QueriesReadTheRigsModulesAndSensorSheets)
+{
+    const j5_test::CScopedEnv plant("J5_EMU_PLANT", std::string(J5_TEST_DATA_DIR) + "/teds_rig.plant");
+    CComModuleInfo modules;
+    std::vector<unsigned int> vctFpga;
+    IO_RESULT eResult = IO_RESULT_NONE;
+    ASSERT_TRUE(m_dev.SetEmulation(true));
+    ASSERT_TRUE(m_dev.GetModuleInfo(&modules, nullptr, nullptr, &vctFpga, &eResult)) << eResult;
+    ASSERT_EQ(modules.GetElmNum(), 3u);
+    EXPECT_EQ(modules[0].GetModuleID(), 3);
+    EXPECT_EQ(modules[1].GetModuleType(), CComModuleInfoElm::MODULE_TYPE_INP8_GEN2);
+    EXPECT_EQ(modules[2].GetModuleID(), 7);
+    EXPECT_EQ(vctFpga, (std::vector<unsigned int>{0xFFFF, 0xFFFF, 0xFFFF}));
+
+    CJ5HwDevCtrl::UintArray aModule;
+    CJ5HwDevCtrl::UintArray aCh;
+    aModule.assign({3, 3, 1});
+    aCh.assign({1, 0, 6});
+    j5_plus::com_system::CComTedsDataInfo list;
+    list.Add(j5_plus::com_system::CComTedsDataElm());  // replaced, not added to
+    ASSERT_TRUE(m_dev.SetEmulation(true));
+    ASSERT_TRUE(m_dev.GetTedsDataList(aModule, aCh, &list, &eResult)) << eResult;
+    ASSERT_EQ(list.GetElmNum(), 3u);
+    EXPECT_EQ(list[0].GetModuleID(), 3);
+    EXPECT_EQ(list[0].GetChNo(), 1);
+    EXPECT_EQ(list[0].GetTedsDataElmV10().GetSerialNumber(), 999999u);
+    EXPECT_EQ(list[1].GetModuleID(), -1) << "no chip on module 3 input 0";
+    EXPECT_EQ(list[2].GetModuleID(), 1);
+    EXPECT_EQ(list[2].GetChNo(), 6);
+    EXPECT_FALSE(m_dev.IsAttach());
 }
 
 }  // namespace
