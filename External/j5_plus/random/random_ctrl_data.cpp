@@ -1,6 +1,8 @@
 #include "random/random_ctrl_data.h"
 
+#include "com_random/comrandom_def_const.h"
 #include "common/serial_data.h"
+#include "random/random_def.h"
 #include "random/random_record_private.h"
 
 #include <utility>
@@ -365,6 +367,23 @@ void CRandomCtrlData::Free()
     m_rorNbr.Clear();
     m_rorNbrEx.Free();
     m_sorTones.Clear();
+}
+
+bool CRandomCtrlData::CreateData(const CRandomDef& def)
+{
+    LclClearValues();
+    m_rorNbr.Clear();
+    m_sorTones.Clear();
+    m_rorNbrEx.Free();
+    if (!def.GetDefTestKindEnable())
+        return false;
+    if (def.GetDefTestKind().GetTestKind() != com_random::comrandom_def_const::TEST_KIND_EXT_RANDOM_ON_RANDOM)
+        return true;
+    if (!def.GetDefRorNbrExEnable())
+        return false;
+    for (uint64_t i = 0; i < def.GetDefRorNbrEx().GetElmNum(); ++i)
+        m_rorNbrEx.Add(CRandomCtrlDataRorNbrExElm());
+    return true;
 }
 
 bool CRandomCtrlData::Serialize(CSerialData* pSerial)

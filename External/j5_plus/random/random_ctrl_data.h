@@ -11,6 +11,8 @@ class CSerialData;
 
 namespace j5_plus::random {
 
+class CRandomDef;
+
 // The sweep state of the band of a random-on-random test with one band set, kept so that a
 // later run continues the sweep where an interrupted one stopped. Its direction travels as a
 // 32-bit value.
@@ -262,6 +264,10 @@ public:
     void Clear();
     // Every value 0, the parts cleared and no band in the extended part.
     void Free();
+    // Prepares the record for a definition: cleared, with one band state per independent band
+    // for test kind 4. False, the record freed, without a test kind, or for test kind 4
+    // without its bands.
+    bool CreateData(const CRandomDef& def);
 
     double GetManopLevel() const { return m_dManopLevel; }  // dB
     void SetManopLevel(double d) { m_dManopLevel = d; }

@@ -1,7 +1,9 @@
 #include "random/random_data.h"
 
+#include "com_def/comdef_system_const.h"
 #include "com_random/comrandom_def_const.h"
 #include "common/serial_data.h"
+#include "random/random_def.h"
 #include "random/random_record_private.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@ using namespace j5_plus::random;
 using j5_plus::common::CSerialData;
 using j5_plus::random::record_private::CRecordIo;
 namespace rp = j5_plus::random::record_private;
+namespace rdc = j5_plus::com_random::comrandom_def_const;
 
 namespace {
 
@@ -19,6 +22,8 @@ using CDataMtx = j5_plus::common::CDataArrayMtxFloatT<double>;
 using CDataMtxCplx = j5_plus::common::CDataArrayMtxCplxT<double>;
 
 constexpr double kNoValue = CDataArray::kNoValue;
+// 61 points cover −6 to +6 in steps of 0.2, both ends included.
+constexpr uint64_t kProbabilityPoints = 61;
 
 void Fill(CDataArray& a, double dVal)
 {
@@ -131,6 +136,33 @@ void CRandomDataAmpProbability::Free()
     m_aDriveProbabilitySigma.clear();
 }
 
+bool CRandomDataAmpProbability::CreateData(const CRandomDef& def)
+{
+    Free();
+    if (!def.GetDefBaseEnable() || !def.GetDefExcSysEnable() || !def.GetDefRefEnable() ||
+        !def.GetDefProbabilityDensityEnable())
+        return false;
+    const CRandomDefBase& base = def.GetDefBase();
+    const CRandomDefExcSys& exc = def.GetDefExcSys();
+    const bool bAcc = base.GetCtrlUnitInfo().GetCtrlUnitType() == common::CUnitCtrl::DIM_CODE_ACC;
+    const double dRms = def.GetDefRef().GetDefPsd().GetRms(
+        base.GetFreqRange(), base.GetNline(), exc.GetHpfType(), exc.GetHpfCutoff(), bAcc, nullptr, nullptr);
+    const uint64_t ui64Ch = def.GetDefProbabilityDensity().GetAnalysisChElmIndex().size();
+    if (ui64Ch == 0 || dRms == 0.0)
+        return false;
+    m_dMinSigma = -6.0;
+    m_dMaxSigma = 6.0;
+    m_dIntervalSigma = 0.2;
+    m_dMaxAmp = 6.0 * dRms;
+    m_dMinAmp = -6.0 * dRms;
+    m_dIntervalAmp = 0.2 * dRms;
+    m_aGaussianSigma.SetSize(kProbabilityPoints, 0.0);
+    m_aDriveProbabilitySigma.SetSize(kProbabilityPoints, 0.0);
+    return m_mtxProbabilitySigma.Create(ui64Ch, 1, kProbabilityPoints) &&
+           m_mtxGaussianAmp.Create(ui64Ch, 1, kProbabilityPoints) &&
+           m_mtxProbabilityAmp.Create(ui64Ch, 1, kProbabilityPoints);
+}
+
 bool CRandomDataAmpProbability::SetDataGaussianSigma(double dSigma)
 {
     return com_random::comrandom_def_const::CalcGaussian(dSigma, m_dMinSigma, m_dIntervalSigma,
@@ -220,6 +252,44 @@ void CRandomDataSor::Free()
     m_mtxSorCtrlLevel.Clear();
     m_mtxSorDrive.Clear();
     m_mtxSorMonit.Clear();
+}
+
+bool CRandomDataSor::CreateData(const CRandomDef& def)
+{
+    Free();
+    if (!def.GetDefTestKindEnable() || !def.GetDefInpChListEnable() || !def.GetDefSorTonesEnable() ||
+        !def.GetDefDataEnable() || def.GetDefTestKind().GetTestKind() != rdc::TEST_KIND_SINE_ON_RANDOM)
+        return false;
+    const uint64_t ui64Ch = def.GetDefInpChList().GetUseChNum();
+    if (ui64Ch == 0)
+        return false;
+    const uint64_t ui64Lines = com_def::comdefsystemconst::ConvCodeToNline(def.GetDefBase().GetNline());
+    const CRandomDefSorTones& tones = def.GetDefSorTones();
+    uint64_t ui64Values = 0;
+    switch (tones.GetSweepMode()) {
+    case com_sine::comsine_def_const::SWEEP_MODE_LIN:
+    case com_sine::comsine_def_const::SWEEP_MODE_LOG:
+        ui64Values = ui64Lines;
+        break;
+    case com_sine::comsine_def_const::SWEEP_MODE_NONE:
+        ui64Values = 1;
+        break;
+    default:
+        return false;
+    }
+    const uint64_t ui64Tones = tones.GetElmNum();
+    if (ui64Tones == 0 || ui64Values == 0)
+        return false;
+    if (!m_mtxSorResp.Create(1, ui64Tones, ui64Values) ||
+        !m_mtxSorCtrlLevel.Create(1, ui64Tones, ui64Values) ||
+        !m_mtxSorDrive.Create(1, ui64Tones, ui64Values) ||
+        !m_mtxSorMonit.Create(ui64Ch, ui64Tones, ui64Values)) {
+        Free();
+        return false;
+    }
+    for (CDataMtx* pMtx : {&m_mtxSorResp, &m_mtxSorCtrlLevel, &m_mtxSorDrive, &m_mtxSorMonit})
+        Fill(*pMtx, kNoValue);
+    return true;
 }
 
 bool CRandomDataSor::Serialize(CSerialData* pSerial)
@@ -327,6 +397,41 @@ void CRandomData::Free()
     m_mtxMonitTrans.Clear();
     m_dataAmpProbability.Free();
     m_dataSor.Free();
+}
+
+bool CRandomData::CreateData(const CRandomDef& def)
+{
+    Free();
+    if (!def.GetDefTestKindEnable() || !def.GetDefBaseEnable() || !def.GetDefInpChListEnable())
+        return false;
+    const CRandomDefBase& base = def.GetDefBase();
+    const uint64_t ui64Lines = com_def::comdefsystemconst::ConvCodeToNline(base.GetNline());
+    const uint64_t ui64Ch = def.GetDefInpChList().GetUseChNum();
+    if (ui64Lines == 0 || ui64Ch == 0)
+        return false;
+    const CRandomDefRef& ref = def.GetDefRef();
+    if (!ref.GetDefPsd().GetDataArray(base.GetFreqRange(), base.GetNline(), nullptr, &m_aRefPsd) ||
+        !ref.GetDefTol().GetTolData(base.GetFreqRange(), base.GetNline(), &m_defDataTol, &m_aRefPsd, nullptr))
+        return false;
+    const uint64_t n = ui64Lines + 1;  // lines 0 … n
+    for (CDataArray* pLine : {&m_aRespPsd, &m_aCtrlRat, &m_aLimitRat, &m_aCtrlLevel, &m_aRespTran,
+                              &m_aDrivePsd, &m_aDriveWave, &m_aMonitGxx})
+        pLine->SetSize(n, kNoValue);
+    if (!m_mtxMonitGxy.Create(true, 1, ui64Ch, n) || !m_mtxMonitGyy.Create(true, ui64Ch, ui64Ch, n) ||
+        !m_mtxMonitPsd.Create(ui64Ch, 1, n) || !m_mtxMonitWave.Create(ui64Ch, 1, n) ||
+        !m_mtxMonitTrans.Create(true, ui64Ch, 1, n))
+        return false;
+    Fill(m_mtxMonitGxy, kNoValue, 0.0);
+    Fill(m_mtxMonitGyy, kNoValue, 0.0);
+    Fill(m_mtxMonitPsd, kNoValue);
+    Fill(m_mtxMonitWave, kNoValue);
+    Fill(m_mtxMonitTrans, kNoValue, 0.0);
+    if (def.GetDefProbabilityDensityEnable() && !m_dataAmpProbability.CreateData(def))
+        return false;
+    if (def.GetDefTestKind().GetTestKind() == rdc::TEST_KIND_SINE_ON_RANDOM &&
+        (!def.GetDefSorTonesEnable() || !m_dataSor.CreateData(def)))
+        return false;
+    return true;
 }
 
 bool CRandomData::Serialize(CSerialData* pSerial)

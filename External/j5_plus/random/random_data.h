@@ -13,6 +13,8 @@ class CSerialData;
 
 namespace j5_plus::random {
 
+class CRandomDef;
+
 // The amplitude probability density of the analysed channels and of the drive, each against
 // the Gaussian density, on a sigma-scaled axis and on an amplitude axis of 61 points from −6
 // to +6 (sigma, or times the reference rms). Points not yet measured hold the no-value mark.
@@ -36,6 +38,10 @@ public:
     void Clear();
     // Axis values 0, every array and matrix empty.
     void Free();
+    // Sizes the record for a definition: the axes and 61 zeros per array and analysed channel.
+    // False (arrays empty) without the base, excitation, reference or probability-density
+    // parts, without analysed channels or for a reference rms of 0.
+    bool CreateData(const CRandomDef& def);
 
     // The Gaussian density of deviation `dSigma` over `GaussianSigma` at its present length.
     // False (nothing changed) for a step of 0 or less.
@@ -128,6 +134,9 @@ public:
     void Clear();
     // Every matrix empty.
     void Free();
+    // Sizes the record for a sine-on-random definition with its derived data. False (matrices
+    // empty) for another test kind, a missing part, no used channel or no tone.
+    bool CreateData(const CRandomDef& def);
 
     const CDataMtx& GetSorResp() const { return m_mtxSorResp; }
     void SetSorResp(const CDataMtx& m) { m_mtxSorResp = m; }
@@ -188,6 +197,12 @@ public:
     void Clear(bool bClearRef);
     // Every value 0, every array and matrix empty, the tolerance and both parts freed.
     void Free();
+    // Sizes the record for a definition: n + 1 lines for n analysis lines, `MonitGxy` 1 × ch,
+    // `MonitGyy` ch × ch, the other monitor matrices ch × 1 for ch used channels, the reference
+    // and its tolerance from the definition, the parts when the definition has them. False
+    // when a needed part is missing, n or ch is 0, or the reference or a part cannot be made;
+    // the record is then partly built (the next `CreateData` starts from `Free()`).
+    bool CreateData(const CRandomDef& def);
 
     double GetCurLevel() const { return m_dCurLevel; }
     void SetCurLevel(double d) { m_dCurLevel = d; }

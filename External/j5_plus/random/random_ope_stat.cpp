@@ -1,6 +1,7 @@
 #include "random/random_ope_stat.h"
 
 #include "common/serial_data.h"
+#include "random/random_def.h"
 #include "random/random_record_private.h"
 
 #include <utility>
@@ -211,6 +212,33 @@ void CRandomOpeStat::Free()
     m_rorNbr.Free();
     m_rorNbrEx.Free();
     m_sorTones.Free();
+}
+
+bool CRandomOpeStat::CreateOpeStat(const CRandomDef& def)
+{
+    Free();
+    if (!m_resp.CreateOpeStat(def))
+        return false;
+    const CRandomDefInpChList& list = def.GetDefInpChList();
+    for (uint64_t k = 0; k < list.GetChNum(); ++k) {
+        const CRandomDefInpChElm& elm = list[k];
+        if (elm.GetInpChMode() != CRandomDefInpChElm::INPCH_MODE_MONITOR &&
+            elm.GetInpChMode() != CRandomDefInpChElm::INPCH_MODE_CONTROL)
+            continue;
+        CRandomOpeStatInpCh ch;
+        if (!ch.CreateOpeStat(elm))
+            return false;
+        ch.SetChIndex(static_cast<uint32_t>(k));
+        m_aInpCh.push_back(std::move(ch));
+    }
+    // A part the definition lacks stays empty, as `Free()` left it.
+    if (def.GetDefRorNbrEnable() && !m_rorNbr.CreateOpeStat(def))
+        return false;
+    if (def.GetDefRorNbrExEnable() && !m_rorNbrEx.CreateOpeStat(def))
+        return false;
+    if (def.GetDefSorTonesEnable() && !m_sorTones.CreateOpeStat(def))
+        return false;
+    return true;
 }
 
 const CRandomOpeStatInpCh& CRandomOpeStat::GetElmByIndex(uint64_t ui64Index) const

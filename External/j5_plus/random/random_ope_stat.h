@@ -13,6 +13,8 @@ class CSerialData;
 
 namespace j5_plus::random {
 
+class CRandomDef;
+
 // The head of the run-time status of a random test: operation state and end reason, levels,
 // counters, wall-clock times, the summary of the checks, the processing load and the DMA fill
 // figures. Class version 2; a version-1 head (without the DMA figures) is read as well.
@@ -183,6 +185,11 @@ public:
     void Clear();
     // Every part empty: no input-channel entry and no element in any part, as constructed.
     void Free();
+    // The status of a definition: the response with one state per extended tolerance band,
+    // one entry per used input channel (its position in `ChIndex`), and the sweep parts the
+    // definition has. False when the definition lacks the reference or its tolerance, or a
+    // channel's own PSD lacks its tolerance; what was built before stays.
+    bool CreateOpeStat(const CRandomDef& def);
 
     const CRandomOpeStatHead& GetOpeStatHead() const { return m_head; }
     CRandomOpeStatHead* GetOpeStatHeadPtr() { return &m_head; }

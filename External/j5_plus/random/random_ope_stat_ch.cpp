@@ -1,6 +1,7 @@
 #include "random/random_ope_stat_ch.h"
 
 #include "common/serial_data.h"
+#include "random/random_def.h"
 #include "random/random_def_inp_ch.h"
 #include "random/random_record_private.h"
 
@@ -120,6 +121,15 @@ void CRandomOpeStatResp::Free()
 {
     LclClearValues();
     m_aTolExt.clear();
+}
+
+bool CRandomOpeStatResp::CreateOpeStat(const CRandomDef& def)
+{
+    Free();
+    if (!def.GetDefRefEnable() || !def.GetDefRef().GetDefTolDef())
+        return false;
+    m_aTolExt.resize(def.GetDefRef().GetDefTol().GetElmNum());
+    return true;
 }
 
 const CRandomOpeStatResp::CTolStat& CRandomOpeStatResp::GetElmByIndex(uint64_t ui64Index) const

@@ -12,6 +12,7 @@ class CSerialData;
 
 namespace j5_plus::random {
 
+class CRandomDef;
 class CRandomDefInpChElm;
 
 // The run-time status of the reference: its rms at the applied level and its limiting.
@@ -71,6 +72,9 @@ public:
     void Clear();
     // Every value reset and no extended state.
     void Free();
+    // One cleared extended state per extended band of the reference's tolerance. False, the
+    // record freed, without a reference or without its tolerance.
+    bool CreateOpeStat(const CRandomDef& def);
 
     double GetRms() const { return m_dRms; }
     void SetRms(double d) { m_dRms = d; }

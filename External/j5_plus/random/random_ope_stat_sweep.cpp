@@ -1,6 +1,7 @@
 #include "random/random_ope_stat_sweep.h"
 
 #include "common/serial_data.h"
+#include "random/random_def.h"
 #include "random/random_record_private.h"
 
 #include <utility>
@@ -116,6 +117,15 @@ void CRandomOpeStatRorNbr::Free()
 {
     LclClearValues();
     m_aTolNbr.clear();
+}
+
+bool CRandomOpeStatRorNbr::CreateOpeStat(const CRandomDef& def)
+{
+    Free();
+    if (!def.GetDefRorNbrEnable())
+        return false;
+    m_aTolNbr.resize(def.GetDefRorNbr().GetElmNum());
+    return true;
 }
 
 const CRandomOpeStatRorNbr::CTolStat& CRandomOpeStatRorNbr::GetElmByIndex(uint64_t ui64Index) const
@@ -303,6 +313,15 @@ void CRandomOpeStatRorNbrEx::Free()
 {
     LclClearValues();
     m_aElm.clear();
+}
+
+bool CRandomOpeStatRorNbrEx::CreateOpeStat(const CRandomDef& def)
+{
+    Free();
+    if (!def.GetDefRorNbrExEnable())
+        return false;
+    m_aElm.resize(def.GetDefRorNbrEx().GetElmNum());
+    return true;
 }
 
 const CRandomOpeStatRorNbrExElm& CRandomOpeStatRorNbrEx::GetElmByIndex(uint64_t ui64Index) const
@@ -494,6 +513,15 @@ void CRandomOpeStatSorTones::Free()
 {
     LclClearValues();
     m_aElm.clear();
+}
+
+bool CRandomOpeStatSorTones::CreateOpeStat(const CRandomDef& def)
+{
+    Free();
+    if (!def.GetDefSorTonesEnable())
+        return false;
+    m_aElm.resize(def.GetDefSorTones().GetElmNum());
+    return true;
 }
 
 const CRandomOpeStatSorToneElm& CRandomOpeStatSorTones::GetElmByIndex(uint64_t ui64Index) const

@@ -13,6 +13,8 @@ class CSerialData;
 
 namespace j5_plus::random {
 
+class CRandomDef;
+
 // The run-time status of the band sweep of a random-on-random test with one band set: where
 // the base frequency stands and runs, the sweep counters and requests, and one tolerance state
 // per band of the definition.
@@ -36,6 +38,9 @@ public:
     void Clear();
     // Every value reset and no band state.
     void Free();
+    // One cleared state per band of the definition's band set. False, the record freed,
+    // without a band set.
+    bool CreateOpeStat(const CRandomDef& def);
 
     bool GetNbrActive() const { return m_bNbrActive; }
     void SetNbrActive(bool b) { m_bNbrActive = b; }
@@ -202,6 +207,9 @@ public:
     void Clear();
     // Every value reset and no band element.
     void Free();
+    // One cleared element per band of the definition's independent bands. False, the record
+    // freed, without them.
+    bool CreateOpeStat(const CRandomDef& def);
 
     bool GetNbrActive() const { return m_bNbrActive; }
     void SetNbrActive(bool b) { m_bNbrActive = b; }
@@ -350,6 +358,8 @@ public:
     void Clear();
     // Every value reset (unit code 1) and no tone element.
     void Free();
+    // One cleared element per tone of the definition. False, the record freed, without tones.
+    bool CreateOpeStat(const CRandomDef& def);
 
     bool GetTonesActive() const { return m_bTonesActive; }
     void SetTonesActive(bool b) { m_bTonesActive = b; }
