@@ -271,6 +271,9 @@ TEST(RandomDefRorNbrMerge, EmptyWindowOrUnusableSpacingFails)
     for (double dDeltaF : {0.0, -1.0, std::nan(""), HUGE_VAL})
         EXPECT_FALSE(plain.MakeMargeNbrSpec(&marge, &index, base, 100.0, dDeltaF, 0.0, false)) << dDeltaF;
     EXPECT_FALSE(plain.MakeMargeNbrSpec(nullptr, &index, base, 100.0, 1.0, 0.0, false));
+    // A base frequency that is not a number places no band.
+    ASSERT_TRUE(plain.MakeMargeNbrSpec(&marge, &index, base, std::nan(""), 1.0, 0.0, false));
+    EXPECT_EQ(marge, base);
     EXPECT_FALSE(plain.MakeMargeNbrSpec(&marge, nullptr, base, 100.0, 1.0, 0.0, false));
 }
 
@@ -426,6 +429,8 @@ INSTANTIATE_TEST_SUITE_P(
         // first.
         TimeCase{"DurationWithTurns", 1, 1, 60.0, 200.0, 17, 0.0, 4, 300, true, true, 340, 60},
         TimeCase{"NoSweepToRun", 1, 1, 60.0, 200.0, 17, 0.0, 2, 0, true, true, 0, 60},
+        // Durations the 32-bit count cannot hold stay at its top instead of wrapping.
+        TimeCase{"BeyondTheCount", 1, 1, 1e10, 200.0, 17, 0.0, 2, 3, false, true, 4294967295u, 4294967295u},
         TimeCase{"Unlimited", 1, 1, 60.0, 200.0, 17, 0.0, 1, 3, true, true, 0, 60},
         // 180 Hz at 2 Hz/s.
         TimeCase{"LinearRate", 1, 2, 2.0, 200.0, 17, 0.0, 2, 2, false, true, 180, 90},
