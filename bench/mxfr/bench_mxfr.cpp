@@ -1,15 +1,24 @@
-// Drive interpolation of the transfer-function measurement: the polyphase interpolator of
-// CJ5MatMfil against the zero-inserting form it replaces (every zero-inserted sample
-// convolved), over one drive block of 2N analysis samples with its tail flushed.
+// Transfer-function measurement.
+// Drive interpolation: the polyphase interpolator of CJ5MatMfil against the zero-inserting form
+// it replaces (every zero-inserted sample convolved), over one drive block of 2N analysis
+// samples with its tail flushed.
+// Regularised inverse: CMatMtxp::CalcIXfr against a straight per-line Gauss-Jordan solution of
+// the same normal equations, and MakeIxfr (the inverse plus its convolution coefficients), for
+// 4 outputs × 8 channels and 6 × 12 at 800 and 3200 lines.
 //   bench_mxfr --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 //   compare.py filters <json> BM_Interp_ZeroInserting BM_Interp_Polyphase
+//   compare.py filters <json> BM_IXfr_Reference BM_IXfr_CalcIXfr
+#include "common/mat_mtxp.h"
 #include "j5_mat/j5_mat_mfil.h"
 #include "j5_mat/tests/j5_mat_mfil_reference.h"
+#include "mxfr_func/mxfr_func.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace {
@@ -69,6 +78,192 @@ void BM_Interp_Polyphase(benchmark::State& st)
 
 BENCHMARK(BM_Interp_ZeroInserting)->Arg(5)->Arg(10)->Arg(50);
 BENCHMARK(BM_Interp_Polyphase)->Arg(5)->Arg(10)->Arg(50);
+
+using j5_plus::mxfr_func::CMxfrData;
+using j5_plus::mxfr_func::CMxfrFunc;
+using j5_plus::mxfr_func::CMxfrOpeParam;
+
+// O outputs, C channels, L lines (N = 2048 for 800 lines, 8192 for 3200), a seeded random H.
+struct XfrSetup {
+    CMxfrOpeParam param;
+    CMxfrData data;
+    std::vector<double> weights;
+};
+
+XfrSetup MakeXfrSetup(int64_t nOut, int64_t nCh, int64_t nLines)
+{
+    XfrSetup s;
+    CMxfrOpeParam& p = s.param;
+    const uint64_t n = nLines == 800 ? 2048 : 8192;
+    p.m_dFsamp = 2.56 * static_cast<double>(nLines);
+    p.m_dDeltaF = p.m_dFsamp / static_cast<double>(n);
+    p.m_dObsFreq = p.m_dObsFreqHigh = p.m_dDeltaF * static_cast<double>(nLines);
+    p.m_dObsFreqLow = 5.0 * p.m_dDeltaF;
+    p.m_uipNline = static_cast<uint64_t>(nLines);
+    p.m_uipNline1 = p.m_uipNline + 1;
+    p.m_uipNline2 = 2 * p.m_uipNline + 1;
+    p.m_uipNsamp = n;
+    p.m_uipNsamp2 = 2 * n;
+    p.m_uipNsamp4 = 4 * n;
+    p.m_uipNsampBuf = 2 * n;
+    p.m_uipNsampHalf = n / 2;
+    p.m_dStratage = 0.5;
+    p.m_uipExcSysNum = 1;
+    p.m_uipOutChNum = static_cast<uint64_t>(nOut);
+    p.m_uipCtrlChNum = p.m_uipInpChNum = static_cast<uint64_t>(nCh);
+    p.m_ui32XfrMeasNum = 8;
+    p.m_dDriveSave = 0.01;
+    p.m_uipFramePoints = 1024;
+    p.m_uipEndWaitFrames = 4;
+    p.m_bAllInpCh = true;
+    for (int64_t c = 0; c < nCh; ++c) {
+        j5_plus::mxfr_func::CMxfrFuncInpCh ch;
+        ch.m_bCtrlCh = true;
+        ch.m_dDriveWeight = 1.0 + 0.1 * static_cast<double>(c);
+        p.m_vctInpCh.push_back(ch);
+        s.weights.push_back(ch.m_dDriveWeight);
+    }
+    p.m_vctOutCh.resize(static_cast<size_t>(nOut));
+    if (!s.data.Create(p))
+        return s;
+    std::mt19937 gen(42);
+    std::normal_distribution<double> dist;
+    for (int64_t c = 0; c < nCh; ++c) {
+        for (int64_t o = 0; o < nOut; ++o) {
+            auto* e = s.data.m_Xfr.GetElmPtr(static_cast<uint64_t>(c), static_cast<uint64_t>(o));
+            for (uint64_t k = 0; k <= p.m_uipNline; ++k) {
+                e->GetReal()[k] = dist(gen);
+                e->GetImag()[k] = dist(gen);
+            }
+        }
+    }
+    return s;
+}
+
+// The straightforward solution: per line, A = Hᴴ·W·H + μI by loops, Gauss-Jordan with partial
+// pivoting on [A | Hᴴ·W], the right half is the inverse.
+void ReferenceIXfr(const CMxfrData& d, const std::vector<double>& w, double dLambda,
+                   std::vector<std::complex<double>>& out)
+{
+    using Cplx = std::complex<double>;
+    const uint64_t nCh = d.m_Xfr.GetRow();
+    const uint64_t nOut = d.m_Xfr.GetCol();
+    const uint64_t nLines = d.m_Xfr.GetNum();
+    std::vector<Cplx> h(nCh * nOut);
+    std::vector<Cplx> m(nOut * (nOut + nCh));
+    double sMax = 0.0;
+    for (uint64_t k = 0; k < nLines; ++k) {
+        double s = 0.0;
+        for (uint64_t c = 0; c < nCh; ++c)
+            for (uint64_t o = 0; o < nOut; ++o)
+                s += std::norm(Cplx(d.m_Xfr.GetElm(c, o).GetReal()[k], d.m_Xfr.GetElm(c, o).GetImag()[k]));
+        sMax = std::max(sMax, std::sqrt(s));
+    }
+    const double mu = dLambda * sMax * dLambda * sMax;
+    out.resize(nLines * nOut * nCh);
+    const uint64_t width = nOut + nCh;
+    for (uint64_t k = 0; k < nLines; ++k) {
+        for (uint64_t c = 0; c < nCh; ++c)
+            for (uint64_t o = 0; o < nOut; ++o)
+                h[c * nOut + o] = Cplx(d.m_Xfr.GetElm(c, o).GetReal()[k], d.m_Xfr.GetElm(c, o).GetImag()[k]);
+        for (uint64_t i = 0; i < nOut; ++i) {
+            for (uint64_t j = 0; j < nOut; ++j) {
+                Cplx a = i == j ? mu : 0.0;
+                for (uint64_t c = 0; c < nCh; ++c)
+                    a += std::conj(h[c * nOut + i]) * w[c] * h[c * nOut + j];
+                m[i * width + j] = a;
+            }
+            for (uint64_t c = 0; c < nCh; ++c)
+                m[i * width + nOut + c] = std::conj(h[c * nOut + i]) * w[c];
+        }
+        for (uint64_t col = 0; col < nOut; ++col) {
+            uint64_t piv = col;
+            for (uint64_t r = col + 1; r < nOut; ++r)
+                if (std::abs(m[r * width + col]) > std::abs(m[piv * width + col]))
+                    piv = r;
+            for (uint64_t j = 0; j < width; ++j)
+                std::swap(m[col * width + j], m[piv * width + j]);
+            const Cplx inv = 1.0 / m[col * width + col];
+            for (uint64_t j = 0; j < width; ++j)
+                m[col * width + j] *= inv;
+            for (uint64_t r = 0; r < nOut; ++r) {
+                if (r == col)
+                    continue;
+                const Cplx f = m[r * width + col];
+                for (uint64_t j = 0; j < width; ++j)
+                    m[r * width + j] -= f * m[col * width + j];
+            }
+        }
+        for (uint64_t o = 0; o < nOut; ++o)
+            for (uint64_t c = 0; c < nCh; ++c)
+                out[(k * nOut + o) * nCh + c] = m[o * width + nOut + c];
+    }
+}
+
+void BM_IXfr_Reference(benchmark::State& st)
+{
+    XfrSetup s = MakeXfrSetup(st.range(0), st.range(1), st.range(2));
+    std::vector<std::complex<double>> out;
+    // Both sides must compute the same inverse for the ratio to mean anything.
+    ReferenceIXfr(s.data, s.weights, s.param.m_dDriveSave, out);
+    if (!j5_plus::common::CMatMtxp::CalcIXfr(&s.data.m_IXfr, s.data.m_Xfr, s.param.m_dDriveSave,
+                                             s.weights.data())) {
+        st.SkipWithError("inverse failed");
+        return;
+    }
+    const uint64_t nOut = static_cast<uint64_t>(st.range(0));
+    const uint64_t nCh = static_cast<uint64_t>(st.range(1));
+    for (uint64_t k = 0; k <= static_cast<uint64_t>(st.range(2)); ++k) {
+        for (uint64_t o = 0; o < nOut; ++o) {
+            for (uint64_t c = 0; c < nCh; ++c) {
+                const auto& e = s.data.m_IXfr.GetElm(o, c);
+                const std::complex<double> v(e.GetReal()[k], e.GetImag()[k]);
+                if (std::abs(v - out[(k * nOut + o) * nCh + c]) > 1e-9 * (1.0 + std::abs(v))) {
+                    st.SkipWithError("reference and CalcIXfr differ");
+                    return;
+                }
+            }
+        }
+    }
+    for (auto _ : st) {
+        ReferenceIXfr(s.data, s.weights, s.param.m_dDriveSave, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    st.SetItemsProcessed(st.iterations() * (st.range(2) + 1));  // lines per second
+}
+
+void BM_IXfr_CalcIXfr(benchmark::State& st)
+{
+    XfrSetup s = MakeXfrSetup(st.range(0), st.range(1), st.range(2));
+    for (auto _ : st) {
+        if (!j5_plus::common::CMatMtxp::CalcIXfr(&s.data.m_IXfr, s.data.m_Xfr, s.param.m_dDriveSave,
+                                                 s.weights.data())) {
+            st.SkipWithError("inverse failed");
+            return;
+        }
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * (st.range(2) + 1));
+}
+
+void BM_IXfr_MakeIxfr(benchmark::State& st)
+{
+    XfrSetup s = MakeXfrSetup(st.range(0), st.range(1), st.range(2));
+    for (auto _ : st) {
+        if (!CMxfrFunc::MakeIxfr(s.param, &s.data, true)) {
+            st.SkipWithError("inverse failed");
+            return;
+        }
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * (st.range(2) + 1));
+}
+
+// outputs, channels, lines
+#define J5_XFR_SIZES Args({4, 8, 800})->Args({4, 8, 3200})->Args({6, 12, 800})->Args({6, 12, 3200})
+BENCHMARK(BM_IXfr_Reference)->J5_XFR_SIZES->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IXfr_CalcIXfr)->J5_XFR_SIZES->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IXfr_MakeIxfr)->J5_XFR_SIZES->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
