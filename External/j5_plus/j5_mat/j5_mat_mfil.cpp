@@ -28,6 +28,18 @@ constexpr std::array<RatioRow, 23> kRatioRows = {{
 }};
 constexpr int64_t kRatioBelowTables = 100;
 
+// A start or offset into an array of `ipSize` values: a negative one counts from the end, one
+// at or beyond the size is brought back once; whatever still lies outside is folded in, so the
+// index is always inside.
+int64_t IndexInside(int64_t ip, int64_t ipSize) noexcept
+{
+    if (ip < 0)
+        ip += ipSize;
+    else if (ip >= ipSize)
+        ip -= ipSize;
+    return ((ip % ipSize) + ipSize) % ipSize;
+}
+
 // Stage plans: factor and taps of stages 1 … 3, stage 1 at the low rate.
 struct StagePlan {
     int64_t iRatio;
@@ -165,14 +177,7 @@ uint64_t CJ5MatMfil::GetOutputWaveData(CDataArrayFloatT<double>* pOut, uint64_t 
     if (pOut == nullptr || pOut->empty() || m_uipOutNum == 0)
         return 0;
     const uint64_t n = uipCount == 0 ? m_uipOutNum : std::min(uipCount, m_uipOutNum);
-    const int64_t ipSize = static_cast<int64_t>(pOut->size());
-    int64_t ipDst = ipOffset;
-    if (ipDst < 0)
-        ipDst += ipSize;
-    else if (ipDst >= ipSize)
-        ipDst -= ipSize;
-    // Offsets more than one size outside are folded in, so every index stays inside.
-    ipDst = ((ipDst % ipSize) + ipSize) % ipSize;
+    const int64_t ipDst = IndexInside(ipOffset, static_cast<int64_t>(pOut->size()));
     if (!pOut->Copy(m_cdaOut, static_cast<uint64_t>(m_ipOutRead), static_cast<uint64_t>(ipDst), n))
         return 0;
     LclPostOutputDataCopyProc(n);
@@ -382,12 +387,7 @@ bool CJ5MatMfil::LclDecimation(const CDataArrayFloatT<double>& cdaIn, uint64_t u
     if (m_ipOutCapacity <= 0 || cdaIn.empty())
         return false;
     const int64_t ipSize = static_cast<int64_t>(cdaIn.size());
-    int64_t ipIn = ipStart;
-    if (ipIn < 0)
-        ipIn += ipSize;
-    else if (ipIn >= ipSize)
-        ipIn -= ipSize;
-    ipIn = ((ipIn % ipSize) + ipSize) % ipSize;
+    int64_t ipIn = IndexInside(ipStart, ipSize);
     const uint64_t n = uipCount == 0 ? cdaIn.size() : uipCount;
     for (uint64_t k = 0; k < n; ++k) {
         double y = 0.0;
@@ -408,12 +408,7 @@ bool CJ5MatMfil::LclInterpolation(const CDataArrayFloatT<double>& cdaIn, uint64_
     if (m_cdaWork.size() != static_cast<size_t>(st.m_iRatio))
         m_cdaWork.SetSize(static_cast<uint64_t>(st.m_iRatio), 0.0, true);
     const int64_t ipSize = static_cast<int64_t>(cdaIn.size());
-    int64_t ipIn = ipStart;
-    if (ipIn < 0)
-        ipIn += ipSize;
-    else if (ipIn >= ipSize)
-        ipIn -= ipSize;
-    ipIn = ((ipIn % ipSize) + ipSize) % ipSize;
+    int64_t ipIn = IndexInside(ipStart, ipSize);
     const uint64_t n = uipCount == 0 ? cdaIn.size() : uipCount;
     for (uint64_t k = 0; k < n; ++k) {
         LclInterpolationMs(cdaIn[static_cast<size_t>(ipIn)], m_cdaWork.data());

@@ -26,14 +26,15 @@ namespace {
 // The slopes of the band edges: 36 dB per octave.
 constexpr double kSlopeOrder = 6.0;
 
-// A finding on an input channel or an output channel.
-CMxfrLoopStat InputFinding(const CMxfrFuncInpCh& ch, uint32_t ui32Code, double dValue, double dLimit,
-                           bool bLarge)
+// A finding on a channel: an input (codes 1, 5 to 7) or an output (codes 2 to 4).
+template <typename Channel>
+CMxfrLoopStat Finding(const Channel& ch, bool bOutch, uint32_t ui32Code, double dValue, double dLimit,
+                      bool bLarge)
 {
     CMxfrLoopStat stat;
     stat.m_bLoopErr = true;
     stat.m_ui32LoopErrCode = ui32Code;
-    stat.m_bOutch = false;
+    stat.m_bOutch = bOutch;
     stat.m_ui32ModuleID = static_cast<uint32_t>(ch.m_i32ModuleID);
     stat.m_ui32ChNo = static_cast<uint32_t>(ch.m_i32ChNo);
     stat.m_ui32GroupNo = static_cast<uint32_t>(ch.m_i32GroupNo);
@@ -43,19 +44,16 @@ CMxfrLoopStat InputFinding(const CMxfrFuncInpCh& ch, uint32_t ui32Code, double d
     return stat;
 }
 
+CMxfrLoopStat InputFinding(const CMxfrFuncInpCh& ch, uint32_t ui32Code, double dValue, double dLimit,
+                           bool bLarge)
+{
+    return Finding(ch, false, ui32Code, dValue, dLimit, bLarge);
+}
+
+// Output findings always report a value that fell below its limit.
 CMxfrLoopStat OutputFinding(const CMxfrFuncOutCh& ch, uint32_t ui32Code, double dValue, double dLimit)
 {
-    CMxfrLoopStat stat;
-    stat.m_bLoopErr = true;
-    stat.m_ui32LoopErrCode = ui32Code;
-    stat.m_bOutch = true;
-    stat.m_ui32ModuleID = static_cast<uint32_t>(ch.m_i32ModuleID);
-    stat.m_ui32ChNo = static_cast<uint32_t>(ch.m_i32ChNo);
-    stat.m_ui32GroupNo = static_cast<uint32_t>(ch.m_i32GroupNo);
-    stat.m_dRespLevel = dValue;
-    stat.m_dError = dLimit;
-    stat.m_bErrLarge = true;
-    return stat;
+    return Finding(ch, true, ui32Code, dValue, dLimit, true);
 }
 
 // One-sided spectrum of n samples of `pSrc` into lines 0 … L of `dst`, through `tmp` (the

@@ -112,6 +112,10 @@ private:
     [[nodiscard]] static bool LclRdrSetWhite2(uint64_t uipL, double dLow, double dHigh, bool bSmooth,
                                               double dRms, double* pAmp);
     [[nodiscard]] static bool LclCtrlExtndWblkdat(uint64_t uipN, common::CDataArrayFloatT<double>* pFrame);
+    // Per line 1 … L the smallest non-zero |IH(out, c)| over the control channels of the
+    // output's group into `pAmp` (line 0 and lines without one: 0); `pMag` is scratch of L + 1.
+    [[nodiscard]] static bool LclGetGroupAmp(uint64_t uipOut, const CMxfrOpeParam& param, CMxfrData& data,
+                                             double* pMag, double* pAmp);
     [[nodiscard]] static bool LclGetPseudoDrv(CMxfrOpeParam* pParam, CMxfrData* pData, uint64_t uipOut);
 };
 

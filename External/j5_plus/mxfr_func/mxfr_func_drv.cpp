@@ -84,26 +84,8 @@ bool CMxfrFunc::MakeDrv(uint64_t uipOut, const CMxfrOpeParam& param, CMxfrData* 
     if (pAmp == nullptr || !shape || pIm == nullptr)
         return false;
 
-    std::fill(pAmp, pAmp + l + 1, 0.0);
-    const int32_t i32Group = param.m_vctOutCh[uipOut].m_i32GroupNo;
-    uint64_t c = 0;
-    for (const CMxfrFuncInpCh& ch : param.m_vctInpCh) {
-        if (!TakesPart(param, ch))
-            continue;
-        if (ch.m_bCtrlCh && ch.m_i32GroupNo == i32Group) {
-            // Per line the smallest single-path inverse among the group's control channels: the
-            // drive that brings the most sensitive channel to a unit response.
-            const CplxPart ih = CplxElm(d.m_IXfr, uipOut, c, l + 1);
-            if (!ih || !LclGetAmp(l, ih.re, ih.im, shape.re))
-                return false;
-            for (uint64_t k = 1; k <= l; ++k) {
-                const double a = shape.re[k];
-                if (a != 0.0 && (pAmp[k] == 0.0 || a < pAmp[k]))
-                    pAmp[k] = a;
-            }
-        }
-        ++c;
-    }
+    if (!LclGetGroupAmp(uipOut, param, d, shape.re, pAmp))
+        return false;
     std::fill(pIm, pIm + l + 1, 0.0);
     const BandLines band = ObservationBand(param);
     const double mean = BandMean(pAmp, band);
@@ -130,26 +112,10 @@ bool CMxfrFunc::MakeDrv2(uint64_t uipOut, const CMxfrOpeParam& param, CMxfrData*
     if (pAmp == nullptr || !shape)
         return false;
 
-    std::fill(pAmp, pAmp + l + 1, 0.0);
     std::fill(shape.im, shape.im + l + 1, 0.0);
-    const int32_t i32Group = param.m_vctOutCh[uipOut].m_i32GroupNo;
-    uint64_t c = 0;
-    for (const CMxfrFuncInpCh& ch : param.m_vctInpCh) {
-        if (!TakesPart(param, ch))
-            continue;
-        if (ch.m_bCtrlCh && ch.m_i32GroupNo == i32Group) {
-            // Combined as `MakeDrv` does: per line the smallest non-zero single-path inverse.
-            const CplxPart ih = CplxElm(d.m_IXfr, uipOut, c, l + 1);
-            if (!ih || !LclGetAmp(l, ih.re, ih.im, shape.re))
-                return false;
-            for (uint64_t k = 1; k <= l; ++k) {
-                const double a = shape.re[k];
-                if (a != 0.0 && (pAmp[k] == 0.0 || a < pAmp[k]))
-                    pAmp[k] = a;
-            }
-        }
-        ++c;
-    }
+    // Combined as `MakeDrv` does.
+    if (!LclGetGroupAmp(uipOut, param, d, shape.re, pAmp))
+        return false;
     std::fill(shape.re + 1, shape.re + l + 1, 1.0);
     const BandLines band = ObservationBand(param);
     const double mean = BandMean(pAmp, band);
@@ -257,6 +223,34 @@ bool CMxfrFunc::MakeCtrl(CMxfrOpeParam* pParam, CMxfrData* pData)
         // The spectrum of the windowed block, as the responses of `AddaCtrlAfter` are windowed.
         if (!CMatFFT::WaveRfft(pWindowed, pTmp + 2 * n, n, x.re, x.im, l + 1))
             return false;
+    }
+    return true;
+}
+
+bool CMxfrFunc::LclGetGroupAmp(uint64_t uipOut, const CMxfrOpeParam& param, CMxfrData& data, double* pMag,
+                               double* pAmp)
+{
+    const uint64_t l = param.m_uipNline;
+    std::fill(pAmp, pAmp + l + 1, 0.0);
+    const int32_t i32Group = param.m_vctOutCh[uipOut].m_i32GroupNo;
+    uint64_t c = 0;
+    for (const CMxfrFuncInpCh& ch : param.m_vctInpCh) {
+        if (!TakesPart(param, ch))
+            continue;
+        if (ch.m_bCtrlCh && ch.m_i32GroupNo == i32Group) {
+            // Per line the smallest single-path inverse among the group's control channels: the
+            // drive that brings the most sensitive channel to a unit response. A zero inverse
+            // (no measured path) does not count.
+            const CplxPart ih = CplxElm(data.m_IXfr, uipOut, c, l + 1);
+            if (!ih || !LclGetAmp(l, ih.re, ih.im, pMag))
+                return false;
+            for (uint64_t k = 1; k <= l; ++k) {
+                const double a = pMag[k];
+                if (a != 0.0 && (pAmp[k] == 0.0 || a < pAmp[k]))
+                    pAmp[k] = a;
+            }
+        }
+        ++c;
     }
     return true;
 }
