@@ -1,3 +1,4 @@
+#include "common/tests/dsp_test_util.h"
 #include "j5_mat/j5_mat_mfil.h"
 #include "j5_mat/tests/j5_mat_mfil_reference.h"
 
@@ -39,12 +40,7 @@ std::vector<double> TakeAll(CJ5MatMfil& mfil)
 
 std::vector<double> Random(size_t n, uint32_t seed)
 {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> a(n);
-    for (double& v : a)
-        v = dist(gen);
-    return a;
+    return j5_test::RandomSignal(n, seed);
 }
 
 // An analysis rate for each planned ratio (normal table), with its plan's delay D.
