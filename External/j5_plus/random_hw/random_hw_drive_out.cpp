@@ -71,6 +71,38 @@ void CRandomHwDriveOut::Reset() noexcept
     m_dDriveRms.store(0.0);
     m_hpf.ClearBuf(0.0);
     m_conv.Restart();
+    ResetAmpProb(0.0, true);
+}
+
+bool CRandomHwDriveOut::SetupAmpProb(double dUpper, double dLower, uint32_t ui32Classes, uint32_t ui32Seconds)
+{
+    std::lock_guard<std::mutex> lock(m_mtxAmpProb);
+    return m_ampProb.SetupDrive(dUpper, dLower, ui32Classes, ui32Seconds, m_dFs);
+}
+
+void CRandomHwDriveOut::ClearAmpProb()
+{
+    std::lock_guard<std::mutex> lock(m_mtxAmpProb);
+    m_ampProb.Clear();
+}
+
+void CRandomHwDriveOut::SetAmpProbEnable(bool bEnable)
+{
+    std::lock_guard<std::mutex> lock(m_mtxAmpProb);
+    m_ampProb.SetEnable(bEnable);
+}
+
+void CRandomHwDriveOut::ResetAmpProb(double dScale, bool bClear)
+{
+    std::lock_guard<std::mutex> lock(m_mtxAmpProb);
+    m_ampProb.Reset(dScale, bClear);
+}
+
+bool CRandomHwDriveOut::GetAmpProb(common::CDataArrayFloatT<double>* pNormalized) const
+{
+    common::CDataArrayFloatT<double> aDensity;
+    std::lock_guard<std::mutex> lock(m_mtxAmpProb);
+    return m_ampProb.GetAmpProb(0, pNormalized, &aDensity, nullptr, nullptr);
 }
 
 bool CRandomHwDriveOut::PutFrame(int32_t* pi32Buf, size_t uipFrame, bool bPause, bool bStop, DRV_STAT* peStat,
@@ -188,15 +220,13 @@ bool CRandomHwDriveOut::LclMakeBlock(bool bPause, bool bStop, CRandomHwDriveSour
     }
     m_bLimited.store(bLimited);
 
-    LclRamp(bPause, bStop, bSettled);
+    const size_t nFull = LclRamp(bPause, bStop, bSettled);
 
-    if (m_i32RampState.load() == RAMP_STATE_FULL && !bPause && !bStop && m_bAmpProbEnable.load()) {
-        CRandomHwAmpProbFeed* pFeed = m_pAmpProbFeed.load();
-        if (pFeed != nullptr) {
-            const double* apRow[1] = {m_aDrive.data()};
-            std::lock_guard<std::mutex> lock(m_mtxAmpProb);
-            pFeed->Count(std::span<const double* const>(apRow), 0, m, 0);
-        }
+    // Only drive at full level is counted, from the sample at which the ramp got there.
+    if (m_i32RampState.load() == RAMP_STATE_FULL && !bPause && !bStop && nFull < m) {
+        const double* apRow[1] = {m_aDrive.data()};
+        std::lock_guard<std::mutex> lock(m_mtxAmpProb);
+        m_ampProb.Count(std::span<const double* const>(apRow), nFull, m - nFull);
     }
 
     CRandomHwRateSignals sig;
@@ -207,7 +237,7 @@ bool CRandomHwDriveOut::LclMakeBlock(bool bPause, bool bStop, CRandomHwDriveSour
     return m_conv.FeedAll(sig, m, 0, false);
 }
 
-void CRandomHwDriveOut::LclRamp(bool bPause, bool bStop, bool bSettled) noexcept
+size_t CRandomHwDriveOut::LclRamp(bool bPause, bool bStop, bool bSettled) noexcept
 {
     int32_t i32State = m_i32RampState.load();
     if (bPause || bStop || m_bOverLimit.load() || m_bToneTestOver.load()) {
@@ -217,6 +247,7 @@ void CRandomHwDriveOut::LclRamp(bool bPause, bool bStop, bool bSettled) noexcept
         i32State = RAMP_STATE_RISE;
     }
 
+    size_t nFull = i32State == RAMP_STATE_FULL ? 0 : m_nBlockLen;
     double dLevel = 0.0;
     for (size_t i = 0; i < m_nBlockLen; ++i) {
         if (i32State == RAMP_STATE_FALL) {
@@ -230,6 +261,7 @@ void CRandomHwDriveOut::LclRamp(bool bPause, bool bStop, bool bSettled) noexcept
             if (m_dRampPos >= m_dRampLen) {
                 m_dRampPos = m_dRampLen;
                 i32State = RAMP_STATE_FULL;
+                nFull = i;
             }
         }
         if (i32State == RAMP_STATE_FULL)
@@ -243,6 +275,7 @@ void CRandomHwDriveOut::LclRamp(bool bPause, bool bStop, bool bSettled) noexcept
     }
     m_dRampLevel.store(dLevel);
     m_i32RampState.store(i32State);
+    return nFull;
 }
 
 CRandomHwToneSignals CRandomHwDriveOut::LclToneBlock() noexcept
@@ -286,5 +319,6 @@ void CRandomHwDriveOut::LclFree()
     m_mtxToneAmp.Clear();
     m_mtxToneEnv.Clear();
     m_conv.Initialize();
+    ClearAmpProb();
     Reset();
 }

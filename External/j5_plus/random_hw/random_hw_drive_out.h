@@ -6,6 +6,7 @@
 #include "common/mat_iir.h"
 #include "common/mat_mrf.h"
 #include "j5_hw/j5_hw_const_def.h"
+#include "random_hw/random_hw_amp_prob.h"
 #include "random_hw/random_hw_frame_link.h"
 #include "random_hw/random_hw_rate_conv_set.h"
 
@@ -94,19 +95,27 @@ public:
     size_t GetBlockLen() const noexcept { return m_nBlockLen; }
     size_t GetFrameLen() const noexcept { return m_nFrameLen; }
 
-    // The drive side of the amplitude-probability measurement: its counter (null: none) and
-    // whether it counts; the frame path feeds it the drive of every block at full level that is
-    // neither paused nor stopping, under `GetAmpProbMutex()`.
-    void SetAmpProbFeed(CRandomHwAmpProbFeed* pFeed) noexcept { m_pAmpProbFeed.store(pFeed); }
-    void SetAmpProbEnable(bool bEnable) noexcept { m_bAmpProbEnable.store(bEnable); }
-    std::mutex& GetAmpProbMutex() noexcept { return m_mtxAmpProb; }
+    // The drive side of the amplitude-probability measurement (the control-rate drive of every
+    // block at full level that is neither paused nor stopping): set up with the upper and lower
+    // class limits, the class count and the window (s), scale 3; false as the measurement
+    // refuses. Control thread, under `m_mtxAmpProb` like every member below.
+    [[nodiscard]] bool SetupAmpProb(double dUpper, double dLower, uint32_t ui32Classes, uint32_t ui32Seconds);
+    // Switched off: unconfigured, nothing counts.
+    void ClearAmpProb();
+    void SetAmpProbEnable(bool bEnable);
+    // A new scale; with `bClear` everything counted is dropped.
+    void ResetAmpProb(double dScale, bool bClear);
+    // The drive's distribution mapped onto the standard Gaussian; false when not configured or
+    // without the array.
+    [[nodiscard]] bool GetAmpProb(common::CDataArrayFloatT<double>* pNormalized) const;
 
 private:
     // One control-rate block of M samples into the interpolating converters.
     bool LclMakeBlock(bool bPause, bool bStop, CRandomHwDriveSource& source, CRandomHwToneLink* pTone,
                       bool* pbNewlySettled) noexcept;
     // Ramp command and per-sample ramp over the block; the level goes into the level signal.
-    void LclRamp(bool bPause, bool bStop, bool bSettled) noexcept;
+    // Returns the first sample of the block at full level (M: none).
+    size_t LclRamp(bool bPause, bool bStop, bool bSettled) noexcept;
     CRandomHwToneSignals LclToneBlock() noexcept;
     void LclFree();
 
@@ -148,9 +157,8 @@ private:
     std::atomic<bool> m_bToneTestOver{false};
     std::atomic<double> m_dDriveRms{0.0};
 
-    std::mutex m_mtxAmpProb;  // guards the drive side of the amplitude probability
-    std::atomic<CRandomHwAmpProbFeed*> m_pAmpProbFeed{nullptr};
-    std::atomic<bool> m_bAmpProbEnable{false};
+    mutable std::mutex m_mtxAmpProb;  // guards `m_ampProb`
+    CRandomHwAmpProb m_ampProb;
 };
 
 }  // namespace j5_plus::random_hw

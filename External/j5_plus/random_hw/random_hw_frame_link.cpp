@@ -4,4 +4,3 @@ using namespace j5_plus::random_hw;
 
 CRandomHwDriveSource::~CRandomHwDriveSource() = default;
 CRandomHwToneLink::~CRandomHwToneLink() = default;
-CRandomHwAmpProbFeed::~CRandomHwAmpProbFeed() = default;

@@ -8,7 +8,7 @@
 #include <span>
 
 // What the frame path of the random engine asks of the components around it: the drive
-// generator, the sine-on-random tones and the amplitude-probability counters. The frame path
+// generator and the sine-on-random tones. The frame path
 // calls them from the board's wave-out and wave-in threads and from the control thread, so
 // every member below is real-time safe: no allocation, no lock held across a wait, no I/O.
 namespace j5_plus::random_hw {
@@ -67,22 +67,6 @@ public:
     virtual bool MeasureFrame(const common::CDataArrayMtxFloatT<double>& respRing,
                               const CRandomHwToneSignals& rings, size_t iStart, size_t nLen,
                               std::span<double* const> aRespCtrl) noexcept = 0;
-};
-
-// One side of the amplitude-probability measurement, fed with the samples that the frame path
-// counts (drive side: the control-rate drive at full level; response side: every new response
-// sample). The frame path calls it with the rows of the signal, a start and a count within a
-// ring of `nRingLen` samples (0: read straight on); the owner of the frame path holds its
-// side's mutex around the call.
-class CRandomHwAmpProbFeed {
-public:
-    CRandomHwAmpProbFeed() = default;
-    CRandomHwAmpProbFeed(const CRandomHwAmpProbFeed&) = delete;
-    CRandomHwAmpProbFeed& operator=(const CRandomHwAmpProbFeed&) = delete;
-    virtual ~CRandomHwAmpProbFeed();
-
-    virtual void Count(std::span<const double* const> aRows, size_t iStart, size_t nCount,
-                       size_t nRingLen) noexcept = 0;
 };
 
 }  // namespace j5_plus::random_hw

@@ -153,6 +153,7 @@ void CRandomHwInputRing::Clear() noexcept
         m_bDiscard = false;
         m_ui64Total.store(0);
         m_conv.Restart();
+        m_ampProb.Reset(m_ampProb.GetScale(), true);
         m_mtxRespRing.SetZero();
         m_aRingDrive.SetZero();
         m_aRingRandomDrive.SetZero();
@@ -213,10 +214,12 @@ bool CRandomHwInputRing::PutFrame(const int32_t* pi32Buf, size_t uipFrame, bool 
             return true;
         }
         (void)m_conv.TakeAll(LclRingSignals(), n, static_cast<int64_t>(m_iWrite));
-        if (!bPause && !bStop && m_bAmpProbEnable.load()) {
-            CRandomHwAmpProbFeed* pFeed = m_pAmpProbFeed.load();
-            if (pFeed != nullptr)
-                pFeed->Count(std::span<const double* const>(m_apRingRow), m_iWrite, n, m_nRingLen);
+        if (!bPause && !bStop) {
+            const std::span<const double* const> aRows(m_apRingRow);
+            const size_t nFirst = std::min(n, m_nRingLen - m_iWrite);
+            m_ampProb.Count(aRows, m_iWrite, nFirst);
+            if (n > nFirst)
+                m_ampProb.Count(aRows, 0, n - nFirst);
         }
         m_iWrite = (m_iWrite + n) % m_nRingLen;
         m_nFill = std::min(m_nFill + n, m_nRingLen);
@@ -305,6 +308,47 @@ void CRandomHwInputRing::RequestDiscard() noexcept
     m_bDiscard = true;
 }
 
+bool CRandomHwInputRing::SetupAmpProb(double dScale, double dUpper, double dLower, uint32_t ui32Classes,
+                                      uint32_t ui32Seconds, std::span<const uint64_t> aWatched)
+{
+    if (std::any_of(aWatched.begin(), aWatched.end(), [this](uint64_t i) { return i >= m_nCh; }))
+        return false;
+    std::lock_guard<std::mutex> lock(m_mtxRing);
+    return m_ampProb.SetupResponse(dScale, dUpper, dLower, ui32Classes, ui32Seconds, m_dFs, aWatched);
+}
+
+void CRandomHwInputRing::ClearAmpProb()
+{
+    std::lock_guard<std::mutex> lock(m_mtxRing);
+    m_ampProb.Clear();
+}
+
+void CRandomHwInputRing::SetAmpProbEnable(bool bEnable)
+{
+    std::lock_guard<std::mutex> lock(m_mtxRing);
+    m_ampProb.SetEnable(bEnable);
+}
+
+void CRandomHwInputRing::ResetAmpProb(double dScale)
+{
+    std::lock_guard<std::mutex> lock(m_mtxRing);
+    m_ampProb.Reset(dScale, true);
+}
+
+bool CRandomHwInputRing::GetAmpProb(size_t i, common::CDataArrayFloatT<double>* pNormalized,
+                                    common::CDataArrayFloatT<double>* pDensity,
+                                    common::CDataArrayFloatT<double>* pPhysical, double* pRms)
+{
+    std::lock_guard<std::mutex> lock(m_mtxRing);
+    return m_ampProb.GetAmpProb(i, pNormalized, pDensity, pPhysical, pRms);
+}
+
+bool CRandomHwInputRing::GetCrestFactors(std::span<double> aOut)
+{
+    std::lock_guard<std::mutex> lock(m_mtxRing);
+    return m_ampProb.GetCrestFactors(aOut);
+}
+
 CRandomHwRateSignals CRandomHwInputRing::LclRingSignals() noexcept
 {
     CRandomHwRateSignals sig;
@@ -351,6 +395,7 @@ void CRandomHwInputRing::LclFree()
     m_mtxRingToneAmp.Clear();
     m_mtxRingToneEnv.Clear();
     m_apRingRow.clear();
+    m_ampProb.Clear();
     m_iWrite = 0;
     m_nFill = 0;
     m_iRead = 0;

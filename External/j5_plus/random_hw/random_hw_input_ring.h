@@ -5,6 +5,7 @@
 #include "common/data_array/data_array_mtx_float_t_private.h"
 #include "common/mat_mrf.h"
 #include "common/thread_event.h"
+#include "random_hw/random_hw_amp_prob.h"
 #include "random_hw/random_hw_frame_link.h"
 #include "random_hw/random_hw_rate_conv_set.h"
 
@@ -47,7 +48,7 @@ struct CRandomHwInputBlock {
 // board does not stream; `PutFrame` runs on the board's wave-in thread, `RequestDiscard` on the
 // wave-out thread, `GetBlock` on the control thread. `m_mtxRing` guards the write and read
 // positions, the fill count, the reading and discard flags and the response side of the
-// amplitude probability; every holder keeps it for a few copies only, at time-critical
+// amplitude probability (`m_ampProb`); every holder keeps it for a few copies only, at time-critical
 // priority. A block is copied out without the lock: the reading flag and the read position
 // keep the writer out of it.
 class CRandomHwInputRing final {
@@ -106,12 +107,25 @@ public:
     size_t GetRingLen() const noexcept { return m_nRingLen; }
     size_t GetCtrlFrameLen() const noexcept { return m_nCtrlFrameLen; }
 
-    // The response side of the amplitude-probability measurement: its counter (null: none) and
-    // whether it counts. It is fed every new response sample (all C rows of the ring) that is
-    // neither paused nor stopping, under `GetRingMutex()`.
-    void SetAmpProbFeed(CRandomHwAmpProbFeed* pFeed) noexcept { m_pAmpProbFeed.store(pFeed); }
-    void SetAmpProbEnable(bool bEnable) noexcept { m_bAmpProbEnable.store(bEnable); }
-    std::mutex& GetRingMutex() noexcept { return m_mtxRing; }
+    // The response side of the amplitude-probability measurement (every new sample of the
+    // watched rows that is neither paused nor stopping): classes multiples of `dScale`, limits,
+    // class count, window (s) and the watched rows; false as the measurement refuses. Under the
+    // ring's mutex like every member below.
+    [[nodiscard]] bool SetupAmpProb(double dScale, double dUpper, double dLower, uint32_t ui32Classes,
+                                    uint32_t ui32Seconds, std::span<const uint64_t> aWatched);
+    // Switched off: unconfigured, nothing counts.
+    void ClearAmpProb();
+    void SetAmpProbEnable(bool bEnable);
+    // A new scale; everything counted is dropped.
+    void ResetAmpProb(double dScale);
+    // Watched series i: the distribution mapped onto the standard Gaussian, the density per
+    // class, the density per physical unit and the rms (the last two may be null); false when
+    // not configured, without the arrays or for a series not watched.
+    [[nodiscard]] bool GetAmpProb(size_t i, common::CDataArrayFloatT<double>* pNormalized,
+                                  common::CDataArrayFloatT<double>* pDensity,
+                                  common::CDataArrayFloatT<double>* pPhysical, double* pRms);
+    // Crest factor of every watched series over the window; false when not yet known.
+    [[nodiscard]] bool GetCrestFactors(std::span<double> aOut);
 
 private:
     CRandomHwRateSignals LclRingSignals() noexcept;
@@ -155,9 +169,7 @@ private:
     bool m_bDiscard = false;
     std::atomic<uint64_t> m_ui64Total{0};
     common::thread_event::UniqueEvent m_evBlockReady;  // auto reset
-
-    std::atomic<CRandomHwAmpProbFeed*> m_pAmpProbFeed{nullptr};
-    std::atomic<bool> m_bAmpProbEnable{false};
+    CRandomHwAmpProb m_ampProb;
 };
 
 }  // namespace j5_plus::random_hw

@@ -204,3 +204,31 @@ TEST(RandomHwDriveOut, FramePathAllocatesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// The drive side of the amplitude probability counts the drive only at full level: a ramp that
+// passes through every class on its way up leaves no trace, and a steady 1.2 V drive (0.4 of the
+// scale of 3 V) fills its one class.
+TEST(RandomHwDriveOut, AmplitudeProbabilityCountsOnlyAtFullLevel)
+{
+    CFramePathRig rig(5120.0, OVS_RAT_1, 0, 1, 256, 0.05);
+    ASSERT_TRUE(rig.out.SetupAmpProb(6.0, -6.0, 60, 1));
+    rig.out.SetAmpProbEnable(true);
+    rig.source.fnValue = [](uint64_t) { return 1.2; };
+    for (int i = 0; i < 60; ++i)  // 8640 samples: the rise, then more than one second at level
+        rig.Step();
+    j5_plus::common::CDataArrayFloatT<double> aNorm;
+    ASSERT_TRUE(rig.out.GetAmpProb(&aNorm));
+    ASSERT_EQ(aNorm.size(), 61U);
+    for (size_t i = 0; i < aNorm.size(); ++i) {
+        if (i == 32)
+            EXPECT_GT(aNorm[i], 0.0);
+        else
+            EXPECT_EQ(aNorm[i], 0.0) << "class " << i;
+    }
+    rig.out.ClearAmpProb();
+    EXPECT_FALSE(rig.out.GetAmpProb(&aNorm));
+}
+
+}  // namespace

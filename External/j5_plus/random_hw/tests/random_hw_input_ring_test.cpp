@@ -202,3 +202,25 @@ TEST(RandomHwInputRing, DiscardStartsTheNextBlockFromAnEmptyRing)
 }
 
 }  // namespace
+
+namespace {
+
+// The response side counts every new sample of its watched rows: a sine's crest factor is √2.
+TEST(RandomHwInputRing, AmplitudeProbabilityGivesTheCrestFactorOfASine)
+{
+    CFramePathRig rig(5120.0, OVS_RAT_1, 52, 2, 512, 0.0);
+    const std::vector<uint64_t> aWatched{1};
+    ASSERT_TRUE(rig.ring.SetupAmpProb(1.0, 6.0, -6.0, 60, 2, aWatched));
+    rig.ring.SetAmpProbEnable(true);
+    rig.source.fnValue = [](uint64_t k) { return 0.8 * std::sin(2 * std::numbers::pi * 80.0 * k / 5120.0); };
+    std::vector<double> aCf(1, 0.0);
+    EXPECT_FALSE(rig.ring.GetCrestFactors(aCf));
+    for (int i = 0; i < 120; ++i)
+        rig.Step();
+    ASSERT_TRUE(rig.ring.GetCrestFactors(aCf));
+    EXPECT_NEAR(aCf[0], std::sqrt(2.0), 1e-3);
+    const std::vector<uint64_t> aBad{2};
+    EXPECT_FALSE(rig.ring.SetupAmpProb(1.0, 6.0, -6.0, 60, 2, aBad));
+}
+
+}  // namespace
