@@ -1,0 +1,16 @@
+#include "random_hw/random_hw_ope_parts.h"
+
+using namespace j5_plus::random_hw;
+
+CRandomHwCtrlParts::~CRandomHwCtrlParts() = default;
+CRandomHwSorParts::~CRandomHwSorParts() = default;
+CRandomHwRorBand::~CRandomHwRorBand() = default;
+CRandomHwRorParts::~CRandomHwRorParts() = default;
+CRandomHwLevelParts::~CRandomHwLevelParts() = default;
+
+// The engine of the process runs with the parts this library is built with; a set without
+// its control parts refuses every test at test begin.
+CRandomHwOpeParts j5_plus::random_hw::MakeRandomHwOpeParts()
+{
+    return CRandomHwOpeParts{};
+}
