@@ -104,6 +104,9 @@ bool CJ5RandomOpeCtrl::LclCheckSafetyValues(const CRandomDef& def) const
                 return false;
             if (!IsFinite(elm.GetMinData()) || !IsFinite(elm.GetMaxData()))
                 return false;
+            const int32_t iType = static_cast<int32_t>(elm.GetAuxInfoType());
+            if (iType < 0 || iType > 4 || (iType == 4 && elm.GetInpChIndex() >= ui64ChNum))
+                return false;
         }
     }
     if (base.GetLevelScheduleEnable()) {
