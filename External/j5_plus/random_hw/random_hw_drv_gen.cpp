@@ -25,6 +25,8 @@ constexpr double kCrestGiveUp = 7.0;
 
 }  // namespace
 
+CRandomHwDrvGen::~CRandomHwDrvGen() = default;
+
 bool CRandomHwDrvGen::Setup(const CRandomHwDrvGenSetup& s)
 {
     m_nFft = 0;

@@ -2,6 +2,7 @@
 
 #include "common/data_array/data_array_float_t_private.h"
 #include "common/data_cplx/data_array_cplx_t_private.h"
+#include "random_hw/random_hw_frame_link.h"
 #include "random_hw/random_hw_real_fft.h"
 
 #include <atomic>
@@ -47,7 +48,7 @@ struct CRandomHwDrvGenSetup {
 // (control thread) stages the new spectrum under a short lock; the output thread takes it at the
 // start of its next hop when the lock is free at that moment, else one hop later. The status
 // values are atomics that any thread may read.
-class CRandomHwDrvGen final {
+class CRandomHwDrvGen final : public CRandomHwDriveSource {
 public:
     // The crest-factor search of one hop is bounded so that a hop never holds the output
     // thread for long: one round of block shaping (at most 5 attempts of 12 transform pairs)
@@ -65,7 +66,7 @@ public:
     CRandomHwDrvGen() = default;
     CRandomHwDrvGen(const CRandomHwDrvGen&) = delete;
     CRandomHwDrvGen& operator=(const CRandomHwDrvGen&) = delete;
-    ~CRandomHwDrvGen() = default;
+    ~CRandomHwDrvGen() override;
 
     // Sizes the generator (allocates); false, with the generator empty, for a test kind outside
     // 1 to 4, a transform size that is not a power of two, no observation lines or lines beyond
@@ -92,7 +93,8 @@ public:
     // drive rms, the limited flag of the last hop, the over-limit latch and whether the drive
     // settled during this call. False, nothing produced, for a missing output or no set-up.
     [[nodiscard]] bool Generate(size_t n, double* pDrive, double* pLevelBase, double* pRms, bool* pLimited,
-                                bool* pOverLimit, bool* pNewlySettled, bool bPaused, bool bStopping) noexcept;
+                                bool* pOverLimit, bool* pNewlySettled, bool bPaused,
+                                bool bStopping) noexcept override;
 
     // Crest-factor state carried by the control data of a resumed run.
     bool GetClipLimits(double* pPeakLimit, double* pCfTarget) const noexcept;

@@ -365,7 +365,8 @@ TEST(RandomHwDrvGen, HeldPeakLimitLowersAfterFiveLowerEstimates)
     }
 }
 
-// The output thread's path allocates nothing, also while a new spectrum is taken over.
+// The output thread's path, through the output stage's drive-source seam, allocates nothing,
+// also while a new spectrum is taken over.
 TEST(RandomHwDrvGen, GenerateAllocatesNothing)
 {
     for (const int32_t clip : {0, 2}) {
@@ -378,11 +379,13 @@ TEST(RandomHwDrvGen, GenerateAllocatesNothing)
         std::vector<double> out(103), base(103);
         double rms = 0.0;
         bool b1 = false, b2 = false, b3 = false;
+        CRandomHwDriveSource& source = gen;
         j5_test::CAllocWatch watch;
         for (int i = 0; i < 400; ++i) {
             if (i == 200)
                 (void)gen.SetDriveSpec(amp, {}, true, true, 1.0, true);
-            ASSERT_TRUE(gen.Generate(out.size(), out.data(), base.data(), &rms, &b1, &b2, &b3, false, false));
+            ASSERT_TRUE(
+                source.Generate(out.size(), out.data(), base.data(), &rms, &b1, &b2, &b3, false, false));
         }
         EXPECT_EQ(watch.Largest(), 0u) << "clip type " << clip;
     }
