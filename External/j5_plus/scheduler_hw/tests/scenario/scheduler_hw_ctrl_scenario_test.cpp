@@ -5,6 +5,7 @@
 #include "com_system/com_env_rmt_ctrl.h"
 #include "j5_hw/j5_hw_dev_ctrl.h"
 #include "j5_hw/j5_hw_rmt_state.h"
+#include "j5_hw/tests/dev_ctrl_test_rig.h"
 #include "scheduler_hw/scheduler_hw_ctrl.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -23,8 +24,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using dev_ctrl_test::Signal;
 using j5_plus::com_system::CComEnvRmtCtrl;
-using j5_plus::com_system::CComEnvRmtSignal;
 using j5_plus::j5_hw::CJ5HwDevCtrl;
 using j5_plus::j5_hw::CJ5HwRmtStateIn;
 using j5_plus::j5_hw::CJ5HwRmtStateOut;
@@ -38,15 +39,6 @@ constexpr auto kWait = 20s;  // foundation-clock time; the contacts tick every 5
 // remote start (3).
 constexpr uint8_t kAvl = 0x01;
 constexpr uint8_t kStart = 0x02;
-
-CComEnvRmtSignal Signal(bool bIn, int32_t i32Code, bool bPolarity)
-{
-    CComEnvRmtSignal sig;
-    sig.SetRmtIn(bIn);
-    sig.SetRmtInfo(i32Code);
-    sig.SetPolarity(bPolarity);
-    return sig;
-}
 
 // Inputs as above; outputs: contacts 0 to 4 the auxiliary outputs 1 to 5, contact 5 the
 // auxiliary output 3 inverted (closed while the output is off).
