@@ -333,7 +333,7 @@ TEST_P(BoardSetUpFailure, GivesASilentRun)
     EXPECT_FALSE(m_sched.IsInExcMode());
     if (GetParam().eFailure == SetUpFailure::BoardHeldByAnother) {
         EXPECT_TRUE(holder.IsAttach()) << "the holder keeps the board";
-        EXPECT_TRUE(TicksGoOn()) << "the end of the scheduler's run stopped the holder's contact timer";
+        EXPECT_TRUE(TicksGoOn()) << "the holder's contacts keep ticking";
         EXPECT_TRUE(holder.StopRmtCtrl(nullptr));
         EXPECT_TRUE(holder.Detach(nullptr));
     }
