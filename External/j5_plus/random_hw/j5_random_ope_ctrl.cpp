@@ -291,7 +291,7 @@ bool CJ5RandomOpeCtrl::PrepExc(bool bFromRemote)
     LclSetRmtOut(CComEnvRmtSignal::RMT_OUT_WAIT_START, true);
     m_bRealIoStarted = false;
     (void)LclPushStatus();
-    (void)UpdateOpeData();
+    (void)LclUpdateOpeData();
     return true;
 }
 

@@ -16,7 +16,10 @@
 #include "random/random_data.h"
 #include "random/random_def.h"
 #include "random/random_ope_stat.h"
+#include "random_hw/random_hw_level_schedule.h"
+#include "random_hw/random_hw_ope_cmd.h"
 #include "random_hw/random_hw_ope_parts.h"
+#include "random_hw/random_hw_ror_nbr.h"
 #include "random_hw/random_notify.h"
 #include "test_record/test_record_test_info.h"
 #include "wrx_ctrl/wrx_ctrl_param.h"
@@ -93,7 +96,7 @@ bool IsAbort(END_STAT eStat);
 //   `m_mtxCmd` is held, never the other way round; the parts' own locks come after it.
 //   Notifications are raised after it is released.
 // - Requests to the control thread are single atomics read once per pass of the run loop.
-class CJ5RandomOpeCtrl final {
+class CJ5RandomOpeCtrl final : public CRandomHwCmdHost {
 public:
     using OPE_STAT = com_def::comdefconst::OPE_STAT;
     using END_STAT = com_def::comdefconst::END_STAT;
@@ -115,7 +118,7 @@ public:
     CJ5RandomOpeCtrl(const CJ5RandomOpeCtrl&) = delete;
     CJ5RandomOpeCtrl& operator=(const CJ5RandomOpeCtrl&) = delete;
     // Ends a running operation and the test, bounded; see `Shutdown`.
-    ~CJ5RandomOpeCtrl();
+    ~CJ5RandomOpeCtrl() override;
 
     // Replaces the parts; refused while a test is begun or the control thread lives.
     [[nodiscard]] bool SetParts(CRandomHwOpeParts parts);
@@ -130,23 +133,17 @@ public:
                                  const random::CRandomOpeStat* pStat, const random::CRandomData* pData,
                                  const random::CRandomCtrlData* pCtrlData, bool bLevelIncDb);
     [[nodiscard]] bool TestEnd();
-    [[nodiscard]] bool PrepExc(bool bFromRemote);
+    [[nodiscard]] bool PrepExc(bool bFromRemote) override;
     [[nodiscard]] bool ExcStart(bool bKeepCtrl, bool bFromRemote,
                                 const test_record::CTestRecordTestInfo& info);
     [[nodiscard]] bool ExcStop(int32_t i32StopMode);
     [[nodiscard]] bool SetPause(bool bPause);
     // Level in dB, clamped to [-40, 0]; the tolerance widening in dB.
-    [[nodiscard]] bool SetLevel(double dLevel, double dTolLooseAdj, bool bFromRemote);
+    [[nodiscard]] bool SetLevel(double dLevel, double dTolLooseAdj, bool bFromRemote) override;
 
-    // Operator commands of the level, loop inhibit and sweep switches.
-    [[nodiscard]] bool SetLevelInc(double dLevelInc);
-    [[nodiscard]] bool SetLevelIncByUnit(double dLevelInc);
-    [[nodiscard]] bool SetLoopInhib(bool bInhib);
-    [[nodiscard]] bool SetSwEnable(bool bEnable);
-    [[nodiscard]] bool SetSwPause(bool bPause);
-    [[nodiscard]] bool SetSwReverse();
-    [[nodiscard]] bool SetSwCansel();
-    [[nodiscard]] bool SetInitialElp();
+    // Operator commands of the level increments, loop inhibit and sweep switches, over this
+    // engine (`CRandomHwCmdHost`).
+    CRandomHwOpeCmd& GetOpeCmd() { return m_opeCmd; }
 
     // Energy-manager link.
     [[nodiscard]] bool StartWrxCommunication(const wrx_ctrl::CWrxCtrlParam& param, bool bFcOption,
@@ -176,7 +173,7 @@ public:
     [[nodiscard]] bool RestoreCtrlData(const random::CRandomCtrlData& ctrlData,
                                        const random::CRandomOpeStat& stat);
     // Measured data from the control's results; false (nothing changed) in states 0, 5, 6, 9, 10.
-    bool UpdateOpeData();
+    bool LclUpdateOpeData();
     // The data kept at the end of a sweep, with the tone gaps filled.
     void KeepLastSweepData(const random::CRandomData& data);
     // Records tone `nTone` at frequency ratio × `dBaseFreq` into the tone data; false only for
@@ -190,12 +187,66 @@ public:
     // State as the status head carries it (any thread).
     OPE_STAT GetOpeStat() const { return m_eOpeStat.load(); }
     END_STAT GetEndStat() const { return m_eEndStat.load(); }
-    bool IsRunning() const { return m_bRunning.load(); }
-    bool IsFault() const { return m_bFault.load(); }
-    bool IsSetupDone() const { return m_bSetupDone.load(); }
+    bool IsRunning() const override { return m_bRunning.load(); }
+    bool IsFault() const override { return m_bFault.load(); }
+    bool IsSetupDone() const override { return m_bSetupDone.load(); }
     const CRandomHwRunSettings& GetRunSettings() const { return m_set; }
 
+    // ---- What the operator commands and the contacts use (`CRandomHwCmdHost`) ----
+
+    std::mutex& GetCmdMutex() override { return m_mtxCmd; }
+    int32_t GetRunState() const override { return static_cast<int32_t>(m_eOpeStat.load()); }
+    bool HasStatusHead() const override { return true; }
+    int32_t GetTestKind() const override { return m_set.iTestKind; }
+    bool IsLevelScheduleEnabled() const override { return m_set.bLevelSchedule; }
+    bool IsUnitMode() const override { return !m_bLevelIncDb.load(); }
+    double GetLevel() const override { return m_dLevel.load(); }
+    void SetLevelValue(double dLevel) override { m_dLevel = dLevel; }
+    double GetLevelIncDb() const override { return m_dLevelInc.load(); }
+    void SetLevelIncDb(double dInc) override { m_dLevelInc = dInc; }
+    double GetLevelIncUnit() const override { return m_dLevelIncUnit.load(); }
+    void SetLevelIncUnit(double dInc) override { m_dLevelIncUnit = dInc; }
+    bool GetLoopInhib() const override { return m_bLoopInhib.load(); }
+    void SetLoopInhib(bool bInhib) override { m_bLoopInhib = bInhib; }
+    double GetRefRms() const override;
+    const random::CRandomDefBase& GetDefBase() const override { return m_def.GetDefBase(); }
+    void WriteHeadLevel(double dLevel) override;
+    void WriteHeadLevelInc(double dInc) override;
+    void WriteHeadCtrlInhib(bool bInhib) override;
+    void WriteHeadRemoteExit() override;
+    bool PrepareExc(bool bKeep) override { return LclPrepareExc(bKeep); }
+    void PushStatus() override;
+    void UpdateOpeData() override { (void)LclUpdateOpeData(); }
+    void SetNotifyPending(int32_t i32Code) override;
+    void Notify(int32_t i32Code) override { LclNotify(static_cast<random::NOTIFY>(i32Code), nullptr); }
+    void StoreRmtIn(const j5_hw::CJ5HwRmtStateIn& rmtIn) override { m_rmtIn = rmtIn; }
+    bool TakePermitLatchRequest() override { return m_bPermitLatchRequest.exchange(false); }
+    bool IsPermitLatched() const override { return m_bPermitLatched.load(); }
+    void SetPermitLatched(bool bPermit) override { m_bPermitLatched = bPermit; }
+    void SetExcSysReady(bool bReady) override { m_bExcSysReady = bReady; }
+    void SetExtAbortRequest(bool bAbort) override { m_bStopExtDevice = bAbort; }
+    bool GetRemotePause() const override { return m_bPauseRemote.load(); }
+    void SetRemotePause(bool bPause) override { m_bPauseRemote = bPause; }
+    void SetDataCancel(bool bCancel) override { m_bDataCancel = bCancel; }
+    void ExpireLevelChangeOutput() override;
+    void CopyRmtOut(j5_hw::CJ5HwRmtStateOut* pRmtOut) override;
+    bool ExcStartFromRemote() override { return ExcStart(false, true, m_testInfo); }
+    CRandomHwToneSwitch* GetToneSwitch() override;
+    std::span<CRandomHwRorNbr> GetBands() override { return m_aRorNbr; }
+    bool GetBandSweepEnableOperator() const override;
+    void SetBandSweepEnableOperator(bool bEnable) override;
+
 private:
+    // Where the level schedule stands, as the status shows it.
+    struct CScheduleElm {
+        uint64_t ui64Index = 0;
+        double dElmElapsed = 0.0;    // s
+        double dTotalElapsed = 0.0;  // s
+        double dLevel = 0.0;         // dB
+        double dTolLooseAdj = 0.0;   // dB
+        double dElmTime = 0.0;       // s
+    };
+
     // Board callbacks (board threads).
     static bool LclOnStartCheck(bool* pbPause, void* pUser);
     static bool LclOnEndCheck(void* pUser);
@@ -249,6 +300,9 @@ private:
     void LclElapsed(uint32_t* pui32Elapsed, bool* pbCounting) const;
     // The tone data indices into the status, for a later resume.
     void LclSaveToneIndices();
+    // The bands' status for the status writer; `m_mtxCmd` held.
+    void LclSnapshotBands();
+    CRandomHwLevelSchedule::ELM_STAT LclQuerySchedule(CScheduleElm* pElm);
 
     // ---- Copies of the test (group 1) ----
     random::CRandomDef m_def;
@@ -297,9 +351,25 @@ private:
     int32_t m_iSorDataDirection = 1;
     bool m_bSorSweepFix = false;
     CRandomHwSorStatus m_sorStatus;  // engine lock
-    // Bands: the single band (kind 3) or one per group (kind 4), with the run loop's turn pause.
+    // Bands: the single band (kind 3) or one per group (kind 4). The bands themselves are
+    // touched only with `m_mtxCmd` held (the operator's switches reach them through it); the run
+    // loop's turn pause beside each and the status taken from it are under the engine lock.
+    std::vector<CRandomHwRorNbr> m_aRorNbr;
+    struct CBandStatus {
+        bool bActive = false;
+        uint32_t ui32SwTimes = 0;
+        uint32_t ui32SwTimesAll = 0;
+        int32_t iDirection = 1;
+        double dSwSpeedMag = 1.0;
+        bool bSwFix = false;
+        bool bForceReverse = false;
+        bool bForceNextSweep = false;
+        bool bTimeUp = false;
+        uint32_t ui32Elapsed = 0;  // s
+        bool bInElpCount = false;
+        int64_t i64RemainTime = -1;  // s; -1 without a limit
+    };
     struct CBandRun {
-        std::unique_ptr<CRandomHwRorBand> pBand;
         double dBeginFreq = 0.0;
         double dFreq = 0.0;
         bool bTurnPause = false;
@@ -308,7 +378,7 @@ private:
         uint32_t ui32TurnPauseElp = 0;
         int32_t iDirection = 1;
         common::CTimeCount tcTurnPause;
-        CRandomHwBandStatus status;
+        CBandStatus status;
     };
     std::vector<CBandRun> m_aBand;
     bool m_bBandChange = false;
@@ -370,7 +440,10 @@ private:
     std::atomic<double> m_dTolLooseAdj{0.0};
     std::atomic<bool> m_bStable{false};
     std::atomic<int32_t> m_iSorDirection{1};
-    CRandomHwLevelParts::CScheduleElm m_schedElm;  // engine lock
+    CScheduleElm m_schedElm;                 // engine lock
+    CRandomHwLevelSchedule m_levelSchedule;  // control thread, and commands while it waits
+    CRandomHwAutoLevelUp m_autoLevelUp;
+    CRandomHwOpeCmd m_opeCmd;
 
     // The state of one operation (control thread).
     struct CRunState {
@@ -393,7 +466,7 @@ private:
         bool bChAbort = false;
         bool bToneAlarm = false;
         bool bPauseOnStart = false;
-        CRandomHwLevelParts::SCHEDULE_STATE eSchedule = CRandomHwLevelParts::SCHEDULE_NOT_STARTED;
+        CRandomHwLevelSchedule::ELM_STAT eSchedule = CRandomHwLevelSchedule::ELM_STAT_NOT_STARTED;
         common::CPtimer cpuTimer;
         uint64_t ui64PrevInTime = 0;
         uint64_t ui64PrevOutTime = 0;

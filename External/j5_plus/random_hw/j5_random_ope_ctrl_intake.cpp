@@ -360,8 +360,7 @@ bool CJ5RandomOpeCtrl::LclTakeTestBegin(const com_system::CComModuleInfo& module
     m_bResumeCtrl = pCtrlData != nullptr && m_parts.pCtrl->Resume(pData != nullptr ? *pData : m_data);
 
     // 19: the automatic level increase.
-    if (m_parts.pLevel)
-        m_parts.pLevel->SetupAutoLevelUp(m_def);
+    (void)m_autoLevelUp.Setup(m_def.GetDefBase());
     m_bAirflowCheck = false;
     return true;
 }
@@ -384,11 +383,11 @@ void CJ5RandomOpeCtrl::LclClearKindState()
     m_aSorXfrIm.clear();
     m_bSorSweepFix = false;
     m_sorStatus = CRandomHwSorStatus{};
-    m_schedElm = CRandomHwLevelParts::CScheduleElm{};
+    m_schedElm = CScheduleElm{};
     if (m_parts.pSor)
         m_parts.pSor->Reset();
-    if (m_parts.pLevel)
-        m_parts.pLevel->ResetSchedule();
+    m_levelSchedule = CRandomHwLevelSchedule();
+    m_aRorNbr.clear();
 }
 
 bool CJ5RandomOpeCtrl::LclSetupKindState(const CRandomDef& def, const random::CRandomOpeStat* pStat,
@@ -399,12 +398,10 @@ bool CJ5RandomOpeCtrl::LclSetupKindState(const CRandomDef& def, const random::CR
     case 1: {
         if (!m_set.bLevelSchedule)
             return true;
-        if (!m_parts.pLevel || !m_parts.pLevel->SetupSchedule(def, pStat))
+        if (!m_levelSchedule.Setup(def.GetDefBase(), pStat))
             return false;
-        CRandomHwLevelParts::CScheduleElm elm;
-        (void)m_parts.pLevel->QuerySchedule(&elm);
-        std::lock_guard lock(m_mtxLock);
-        m_schedElm = elm;
+        CScheduleElm elm;
+        (void)LclQuerySchedule(&elm);
         return true;
     }
     case 2: {
@@ -470,11 +467,13 @@ bool CJ5RandomOpeCtrl::LclSetupKindState(const CRandomDef& def, const random::CR
                 return false;
             }
         }
-        run.pBand = m_parts.pRor->CreateBand(def);
-        if (!run.pBand)
+        CRandomHwRorNbr band;
+        if (!m_parts.pRor->Setup(&band, def))
             return false;
-        run.dFreq = run.pBand->GetFreq();
+        run.dFreq = band.GetFreq();
+        run.iDirection = band.GetDirection();
         std::lock_guard lock(m_mtxLock);
+        m_aRorNbr.push_back(band);
         m_aBand.push_back(std::move(run));
         return true;
     }
@@ -483,11 +482,11 @@ bool CJ5RandomOpeCtrl::LclSetupKindState(const CRandomDef& def, const random::CR
             return false;
         const auto& ex = def.GetDefRorNbrEx();
         std::vector<CBandRun> aBand(static_cast<size_t>(ex.GetElmNum()));
+        std::vector<CRandomHwRorNbr> aRorNbr(static_cast<size_t>(ex.GetElmNum()));
         for (uint64_t j = 0; j < ex.GetElmNum(); ++j) {
             CBandRun& run = aBand[j];
             const auto& elm = ex.GetElmByIndex(j);
-            run.pBand = m_parts.pRor->CreateBandEx(def, j);
-            if (!run.pBand)
+            if (!m_parts.pRor->SetupEx(&aRorNbr[j], def, j))
                 return false;
             if (elm.GetBeginFreqEnable()) {
                 run.dBeginFreq = elm.GetBeginFreq();
@@ -508,9 +507,11 @@ bool CJ5RandomOpeCtrl::LclSetupKindState(const CRandomDef& def, const random::CR
                     return false;
                 }
             }
-            run.dFreq = run.pBand->GetFreq();
+            run.dFreq = aRorNbr[j].GetFreq();
+            run.iDirection = aRorNbr[j].GetDirection();
         }
         std::lock_guard lock(m_mtxLock);
+        m_aRorNbr = std::move(aRorNbr);
         m_aBand = std::move(aBand);
         return true;
     }

@@ -57,18 +57,35 @@ void CJ5RandomOpeCtrl::LclEnterStopPhase(int32_t iCause)
         m_run.iFirstCause = iCause;
 }
 
+// The operator's switches reach the bands under the command mutex; so does the run loop.
 void CJ5RandomOpeCtrl::LclDisableBands()
 {
-    for (auto& band : m_aBand)
-        if (band.pBand)
-            (void)band.pBand->Disable();
+    std::lock_guard lockCmd(m_mtxCmd);
+    for (auto& band : m_aRorNbr)
+        (void)band.Disable();
 }
 
 void CJ5RandomOpeCtrl::LclEnableBands()
 {
-    for (auto& band : m_aBand)
-        if (band.pBand)
-            (void)band.pBand->Enable();
+    std::lock_guard lockCmd(m_mtxCmd);
+    for (auto& band : m_aRorNbr)
+        (void)band.Enable();
+}
+
+CRandomHwLevelSchedule::ELM_STAT CJ5RandomOpeCtrl::LclQuerySchedule(CScheduleElm* pElm)
+{
+    CScheduleElm elm;
+    const CRandomHwLevelSchedule::ELM_STAT eStat = m_levelSchedule.Query(
+        &elm.ui64Index, &elm.dElmElapsed, &elm.dTotalElapsed, &elm.dLevel, &elm.dTolLooseAdj);
+    const auto& sched = m_def.GetDefBase().GetDefLevelSchedule();
+    if (elm.ui64Index < sched.GetElmNum())
+        elm.dElmTime = sched.GetElmByIndex(elm.ui64Index).GetTime();
+    {
+        std::lock_guard lock(m_mtxLock);
+        m_schedElm = elm;
+    }
+    *pElm = elm;
+    return eStat;
 }
 
 void CJ5RandomOpeCtrl::LclSetBandSweepEnable(bool bEnable)
@@ -82,10 +99,9 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
     CRandomHwCtrlParts* pCtrl = m_parts.pCtrl.get();
     if (pCtrl == nullptr)
         return;
-    CRandomHwLevelParts* pLevel = m_parts.pLevel.get();
     CRandomHwSorParts* pSor = m_parts.pSor.get();
     const int32_t iKind = m_set.iTestKind;
-    const bool bSched = m_set.bLevelSchedule && pLevel != nullptr;
+    const bool bSched = m_set.bLevelSchedule;
     const bool bAux = m_def.GetDefAuxEnable();
     const bool bStopAuxInPause = bAux && m_def.GetDefAux().GetStopAuxOutInPause();
     using IRREG = CJ5HwDevCtrl::DEV_IRREG_STOP;
@@ -111,9 +127,10 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
             m_bSorRorStarted0dB = true;
         }
     } else if (iKind == 3 || iKind == 4) {
+        std::lock_guard lockCmd(m_mtxCmd);
         std::lock_guard lock(m_mtxLock);
         for (size_t j = 0; j < m_aBand.size(); ++j) {
-            m_aBand[j].dFreq = m_aBand[j].pBand->GetFreq();
+            m_aBand[j].dFreq = m_aRorNbr[j].GetFreq();
             if (iKind == 3)
                 pCtrl->SetBaseFreq(m_aBand[j].dFreq);
             else
@@ -167,7 +184,7 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
                 std::lock_guard lock(m_mtxLock);
                 (void)pCtrl->AuxLevelOut(m_dev, m_def, m_stat);
             }
-            (void)UpdateOpeData();
+            (void)LclUpdateOpeData();
         }
 
         // Processing load of the board's wave threads, every third of a second.
@@ -215,9 +232,9 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
                     std::lock_guard lock(m_mtxLock);
                     if (m_tcElapsed.IsActive())
                         m_tcElapsed.Stop();
-                    if (iKind == 3 || iKind == 4)
-                        LclDisableBands();
                 }
+                if (iKind == 3 || iKind == 4)
+                    LclDisableBands();
                 (void)m_dev.PauseRealOut(nullptr);
                 m_bWrxSelfCheck1 = false;
                 m_bWrxSelfCheck2 = false;
@@ -227,11 +244,9 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
                 LclRunEnd(kNoReason);
                 return;
             }
-            if (pLevel != nullptr) {
-                pLevel->WaitAutoLevelUp();
-                if (bSched)
-                    pLevel->HoldSchedule();
-            }
+            m_autoLevelUp.ToWait();
+            if (bSched)
+                (void)m_levelSchedule.Hold();
             if (iKind == 2 && pSor != nullptr)
                 pSor->CopyLastResponse();
             m_run.bNewResult = false;
@@ -277,15 +292,12 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
                 LclSetRmtOut(CComEnvRmtSignal::RMT_OUT_PAUSE, false);
             }
             if (!m_run.bElpStarted && iRamp == kRampFull) {
-                if (pLevel != nullptr) {
-                    pLevel->ResumeAutoLevelUp();
-                    if (bSched && bSchedStarted && !pLevel->IsScheduleStarted())
-                        pLevel->StartSchedule();
-                }
-                if ((iKind == 3 || iKind == 4) && !bHeld0dB) {
-                    std::lock_guard lock(m_mtxLock);
+                (void)m_autoLevelUp.Resume();
+                if (bSched && bSchedStarted &&
+                    m_levelSchedule.GetState() == CRandomHwLevelSchedule::ELM_STAT_NOT_STARTED)
+                    (void)m_levelSchedule.Start();
+                if ((iKind == 3 || iKind == 4) && !bHeld0dB)
                     LclEnableBands();
-                }
                 m_run.bElpStarted = true;
                 m_bWrxSelfCheck1 = true;
             }
@@ -293,7 +305,6 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
                 if (iKind == 2 && pSor != nullptr) {
                     pSor->SetSweepEnable(true);
                 } else if (iKind == 3 || iKind == 4) {
-                    std::lock_guard lock(m_mtxLock);
                     LclEnableBands();
                     LclSetBandSweepEnable(true);
                 }
@@ -304,18 +315,16 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
                 (void)pCtrl->ClearAuxLevelOut(m_dev, m_def);
             m_run.bElpStarted = false;
             if (iRamp == kRampRising || iRamp == kRampFull) {
-                if (pLevel != nullptr) {
-                    pLevel->PauseAutoLevelUp();
-                    if (bSched)
-                        pLevel->HoldSchedule();
-                }
+                (void)m_autoLevelUp.Pause();
+                if (bSched)
+                    (void)m_levelSchedule.Hold();
                 {
                     std::lock_guard lock(m_mtxLock);
                     if (iKind == 1 && m_tcElapsed.IsActive())
                         m_tcElapsed.Stop();
-                    if (iKind == 3 || iKind == 4)
-                        LclDisableBands();
                 }
+                if (iKind == 3 || iKind == 4)
+                    LclDisableBands();
                 (void)m_dev.PauseRealOut(nullptr);
                 if (bPauseReq)
                     LclSetRmtOut(CComEnvRmtSignal::RMT_OUT_PAUSE, true);
@@ -345,19 +354,15 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
         }
 
         // ---- Main step ----
-        if (pLevel != nullptr && pLevel->IsAutoLevelUpEnabled()) {
+        if (m_autoLevelUp.IsEnabled()) {
             double dNew = 0.0;
-            if (pLevel->QueryAutoLevelUp(m_dLevel.load(), &dNew))
+            if (m_autoLevelUp.IsStepDue(m_dLevel.load(), &dNew))
                 LclApplyLevel(dNew, 0.0, false);
         }
         if (bSched) {
-            CRandomHwLevelParts::CScheduleElm elm;
-            m_run.eSchedule = pLevel->QuerySchedule(&elm);
-            {
-                std::lock_guard lock(m_mtxLock);
-                m_schedElm = elm;
-            }
-            if (m_run.eSchedule == CRandomHwLevelParts::SCHEDULE_FINISHED) {
+            CScheduleElm elm;
+            m_run.eSchedule = LclQuerySchedule(&elm);
+            if (m_run.eSchedule == CRandomHwLevelSchedule::ELM_STAT_DONE_LAST) {
                 m_run.bTimeUp = true;
                 LclEnterStopPhase(STOP_CAUSE_TIME_UP);
                 continue;
@@ -402,14 +407,10 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
             if (LclBandSweepStep())
                 continue;
         }
-        if (bSched && m_run.eSchedule == CRandomHwLevelParts::SCHEDULE_ELM_DONE) {
-            pLevel->AdvanceSchedule();
-            CRandomHwLevelParts::CScheduleElm elm;
-            m_run.eSchedule = pLevel->QuerySchedule(&elm);
-            {
-                std::lock_guard lock(m_mtxLock);
-                m_schedElm = elm;
-            }
+        if (bSched && m_run.eSchedule == CRandomHwLevelSchedule::ELM_STAT_DONE) {
+            (void)m_levelSchedule.Advance();
+            CScheduleElm elm;
+            m_run.eSchedule = LclQuerySchedule(&elm);
             LclApplyLevel(elm.dLevel, elm.dTolLooseAdj, false);
             uint64_t ui64Index = elm.ui64Index;
             LclNotify(random::NOTIFY_LEVEL_SCHEDULE_NEXT, &ui64Index);
@@ -465,13 +466,14 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
         }
         if (iRamp != kRampFull)
             continue;
-        if (m_bStable.load() && pLevel != nullptr) {
-            pLevel->StartAutoLevelUp();
-            if (bSched && !pLevel->IsScheduleStarted()) {
-                CRandomHwLevelParts::CScheduleElm elm;
-                (void)pLevel->QuerySchedule(&elm);
+        if (m_bStable.load()) {
+            if (m_autoLevelUp.GetState() == CRandomHwAutoLevelUp::STATE_WAIT)
+                (void)m_autoLevelUp.Start();
+            if (bSched && m_levelSchedule.GetState() == CRandomHwLevelSchedule::ELM_STAT_NOT_STARTED) {
+                CScheduleElm elm;
+                (void)LclQuerySchedule(&elm);
                 pCtrl->SetLevel(elm.dLevel, elm.dTolLooseAdj);
-                pLevel->StartSchedule();
+                (void)m_levelSchedule.Start();
                 bSchedStarted = true;
             }
         }
@@ -525,18 +527,21 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
     }
 }
 
-// The band sweep of random-on-random; true when the pass ends here.
+// The band sweep of random-on-random; true when the pass ends here. The bands are shared with
+// the operator's switches: the command mutex first, then the engine lock for the turn pauses.
 bool CJ5RandomOpeCtrl::LclBandSweepStep()
 {
     CRandomHwCtrlParts& ctrl = *m_parts.pCtrl;
     const int32_t iKind = m_set.iTestKind;
     const bool bRun = ctrl.GetRampState() == kRampFull && m_bStable.load();
+    std::unique_lock lockCmd(m_mtxCmd);
     std::unique_lock lock(m_mtxLock);
+    const auto standStill = [](const CRandomHwRorNbr& band) { return band.IsPause() || band.IsDisabled(); };
     if (!bRun) {
         bool bNext = false;
-        for (auto& band : m_aBand)
-            if (band.pBand->WantsStandStill() && band.tcTurnPause.IsActive()) {
-                band.tcTurnPause.Stop();
+        for (size_t j = 0; j < m_aBand.size(); ++j)
+            if (standStill(m_aRorNbr[j]) && m_aBand[j].tcTurnPause.IsActive()) {
+                m_aBand[j].tcTurnPause.Stop();
                 bNext = iKind == 3;
             }
         return bNext;
@@ -544,100 +549,110 @@ bool CJ5RandomOpeCtrl::LclBandSweepStep()
     if (iKind == 4)
         m_bDiscard = false;
     bool bAllDone = true;
-    for (size_t j = 0; j < m_aBand.size(); ++j) {
-        CBandRun& band = m_aBand[j];
-        if (iKind == 4 && band.bTimeUp)
+    bool bNext = false;
+    for (size_t j = 0; j < m_aBand.size() && !bNext; ++j) {
+        CBandRun& run = m_aBand[j];
+        CRandomHwRorNbr& band = m_aRorNbr[j];
+        if (iKind == 4 && run.bTimeUp)
             continue;
-        if (!band.bTurnPause) {
-            CRandomHwBandStep step;
-            band.pBand->Step(m_run.bNewResult, &step);
-            if (step.bTimeUp) {
+        bAllDone = false;
+        if (!run.bTurnPause) {
+            bool bRestart = false;
+            bool bStepped = false;
+            double dFreq = run.dFreq;
+            bool bTurn = false;
+            double dEndCode = 0.0;
+            bool bResumed = false;
+            const bool bTimeUp =
+                band.Step(&bRestart, &bStepped, &dFreq, &bTurn, &dEndCode, &bResumed, m_run.bNewResult);
+            if (bTimeUp) {
                 if (iKind == 3) {
                     m_run.bTimeUp = true;
                     LclEnterStopPhase(STOP_CAUSE_TIME_UP);
-                    return true;
+                    bNext = true;
+                    break;
                 }
-                band.bTimeUp = true;
+                run.bTimeUp = true;
                 ctrl.SetBandActive(j, false);
                 continue;
             }
             if (iKind == 3)
-                m_bDiscard = step.bRestartRequest;
-            else if (step.bRestartRequest)
+                m_bDiscard = bRestart;
+            else if (bRestart)
                 m_bDiscard = true;
-            bool bChanged = m_bBandFreqChanged && iKind == 3;
-            if (step.bStepped) {
-                band.dFreq = step.dFreq;
+            bool bChanged = iKind == 3 && m_bBandFreqChanged;
+            if (bStepped) {
+                run.dFreq = dFreq;
                 bChanged = true;
             }
-            if (step.bTurn) {
-                if (step.i64EndCode < 0) {
-                    band.dFreq = band.pBand->Turn();
+            if (bTurn) {
+                if (dEndCode < 0.0) {
+                    // A turn without a pause: the next sweep starts at once.
+                    run.dFreq = m_parts.pRor->NextSweep(&band, true);
                     bChanged = true;
                 } else {
-                    band.bTurnPause = true;
-                    band.ui32Interval = static_cast<uint32_t>(std::min<int64_t>(step.i64EndCode, UINT32_MAX));
+                    run.bTurnPause = true;
+                    run.ui32Interval = static_cast<uint32_t>(std::min(dEndCode, 4294967295.0));
+                    run.ui32TurnPauseElp = 0;
                     if (iKind == 3)
                         ctrl.SetSweepEnableEngine(false);
                     else
                         ctrl.SetBandActive(j, false);
-                    band.tcTurnPause.Reset(0.0);
-                    band.tcTurnPause.Start();
+                    run.tcTurnPause.Reset(0.0);
+                    run.tcTurnPause.Start();
                 }
             }
-            if (step.bResumed)
+            if (bResumed)
                 m_bBandChange = true;
             if (bChanged) {
                 if (iKind == 3)
-                    ctrl.SetBaseFreq(band.dFreq);
+                    ctrl.SetBaseFreq(run.dFreq);
                 else
-                    ctrl.SetBandFreq(j, band.dFreq);
+                    ctrl.SetBandFreq(j, run.dFreq);
                 m_bBandFreqChanged = false;
             }
-            bAllDone = false;
             continue;
         }
         // In a turn pause.
-        bAllDone = false;
-        if (!band.tcTurnPause.IsActive()) {
-            band.tcTurnPause.Start();
-            if (iKind == 3)
-                return true;
+        if (!run.tcTurnPause.IsActive()) {
+            run.tcTurnPause.Start();
+            bNext = iKind == 3;
             continue;
         }
-        if (band.pBand->WantsStandStill()) {
-            band.tcTurnPause.Stop();
-            if (iKind == 3)
-                return true;
+        if (standStill(band)) {
+            run.tcTurnPause.Stop();
+            bNext = iKind == 3;
             continue;
         }
-        const uint64_t ui64Sec = band.tcTurnPause.GetElapsed64();
-        band.ui32TurnPauseElp = static_cast<uint32_t>(std::min<uint64_t>(ui64Sec, band.ui32Interval));
-        if (ui64Sec < band.ui32Interval)
+        const uint64_t ui64Sec = run.tcTurnPause.GetElapsed64();
+        run.ui32TurnPauseElp = static_cast<uint32_t>(std::min<uint64_t>(ui64Sec, run.ui32Interval));
+        if (ui64Sec < run.ui32Interval)
             continue;
-        band.tcTurnPause.Stop();
-        band.dFreq = band.pBand->Turn();
+        run.tcTurnPause.Stop();
+        run.dFreq = m_parts.pRor->NextSweep(&band, true);
         if (iKind == 3) {
-            ctrl.SetBaseFreq(band.dFreq);
+            ctrl.SetBaseFreq(run.dFreq);
             ctrl.SetSweepEnableEngine(true);
         } else {
-            ctrl.SetBandFreq(j, band.dFreq);
+            ctrl.SetBandFreq(j, run.dFreq);
             ctrl.SetBandActive(j, true);
         }
+        run.bTurnPause = false;
         lock.unlock();
         CRandomHwOpeDriveResult drive;
         if (ctrl.UpdateDrive(m_aObsDrive, m_aObsBandMap, false, true, &drive))
             ctrl.SetDriveSpec(m_aObsDrive, m_aObsBandMap, drive.bSettleRestart);
         lock.lock();
-        band.bTurnPause = false;
         m_bBandChange = false;
     }
-    if (iKind == 4 && bAllDone && !m_aBand.empty()) {
+    lock.unlock();
+    LclSnapshotBands();
+    if (!bNext && iKind == 4 && bAllDone && !m_aBand.empty()) {
         m_run.bTimeUp = true;
         LclEnterStopPhase(STOP_CAUSE_TIME_UP);
         return true;
     }
-    return false;
+    return bNext;
 }
 
 void CJ5RandomOpeCtrl::LclRunEnd(j5_hw::CJ5HwDevCtrl::DEV_IRREG_STOP eReason)

@@ -88,6 +88,8 @@ bool CJ5RandomOpeCtrl::GetCtrlData(random::CRandomCtrlData* pCtrlData) const
 {
     if (pCtrlData == nullptr)
         return false;
+    // The bands are read under the command mutex, which their switches and the run loop take.
+    std::lock_guard lockCmd(m_mtxCmd);
     std::lock_guard lock(m_mtxLock);
     const auto& head = *m_stat.GetOpeStatHeadPtr();
     pCtrlData->SetManopLevel(head.GetLevel());
@@ -107,16 +109,18 @@ bool CJ5RandomOpeCtrl::GetCtrlData(random::CRandomCtrlData* pCtrlData) const
             return false;
         break;
     case 3:
-        if (m_aBand.empty())
+        if (m_aRorNbr.empty() || !m_parts.pRor)
             return false;
-        m_aBand[0].pBand->ToCtrlData(pCtrlData->GetCtrlDataRorNbrPtr());
+        m_parts.pRor->ToCtrlData(m_aRorNbr[0], pCtrlData->GetCtrlDataRorNbrPtr());
         break;
     case 4: {
         auto* pEx = pCtrlData->GetCtrlDataRorNbrExPtr();
         pEx->Free();
-        for (size_t j = 0; j < m_aBand.size(); ++j) {
+        if (!m_parts.pRor)
+            return false;
+        for (size_t j = 0; j < m_aRorNbr.size(); ++j) {
             random::CRandomCtrlDataRorNbr rec;
-            m_aBand[j].pBand->ToCtrlData(&rec);
+            m_parts.pRor->ToCtrlData(m_aRorNbr[j], &rec);
             if (j == 0) {
                 pEx->SetSwPause(random::CRandomCtrlDataRorNbr().GetSwPause());
                 pEx->SetForceReverse(rec.GetForceReverse());
@@ -187,21 +191,23 @@ bool CJ5RandomOpeCtrl::RestoreCtrlData(const random::CRandomCtrlData& ctrlData,
         break;
     }
     case 3: {
-        if (m_aBand.empty())
+        if (m_aBand.empty() || m_aRorNbr.empty() || !m_parts.pRor)
             return false;
         CBandRun& band = m_aBand[0];
-        band.pBand->FromCtrlData(ctrlData.GetCtrlDataRorNbr());
+        m_parts.pRor->FromCtrlData(&m_aRorNbr[0], ctrlData.GetCtrlDataRorNbr());
         const auto* pNbr = stat.GetOpeStatRorNbrPtr();
         band.bTurnPause = pNbr->GetTurnPause();
         const int32_t iElp = pNbr->GetTurnPauseElp();
         band.ui32TurnPauseElp = iElp > 0 ? static_cast<uint32_t>(iElp) : 0;
         if (band.bTurnPause && iElp > 0) {
-            band.ui32Interval = band.pBand->GetTurnInterval();
+            band.ui32Interval = static_cast<uint32_t>(m_aRorNbr[0].GetSweepCond().dTurnInterval);
             band.tcTurnPause.Reset(static_cast<double>(iElp));
         }
         break;
     }
     case 4: {
+        if (!m_parts.pRor || m_aRorNbr.size() != m_aBand.size())
+            return false;
         const auto& ex = ctrlData.GetCtrlDataRorNbrEx();
         const auto* pExStat = stat.GetOpeStatRorNbrExPtr();
         for (size_t j = 0; j < m_aBand.size(); ++j) {
@@ -220,7 +226,7 @@ bool CJ5RandomOpeCtrl::RestoreCtrlData(const random::CRandomCtrlData& ctrlData,
             rec.SetElpTime(elm.GetElpTime());
             rec.SetSwTimesAll(elm.GetSwTimesAll());
             CBandRun& band = m_aBand[j];
-            band.pBand->FromCtrlData(rec);
+            m_parts.pRor->FromCtrlData(&m_aRorNbr[j], rec);
             const auto* pElmStat = j < pExStat->GetElmNum() ? pExStat->GetOpeStatRorNbrExElmPtr(j) : nullptr;
             if (pElmStat == nullptr)
                 continue;
@@ -230,7 +236,7 @@ bool CJ5RandomOpeCtrl::RestoreCtrlData(const random::CRandomCtrlData& ctrlData,
             band.ui32TurnPauseElp = iElp > 0 ? static_cast<uint32_t>(iElp) : 0;
             pCtrl->SetBandActive(j, !(band.bTimeUp || band.bTurnPause));
             if (band.bTurnPause && iElp > 0) {
-                band.ui32Interval = band.pBand->GetTurnInterval();
+                band.ui32Interval = static_cast<uint32_t>(m_aRorNbr[j].GetSweepCond().dTurnInterval);
                 band.tcTurnPause.Reset(static_cast<double>(iElp));
             }
         }
@@ -244,7 +250,7 @@ bool CJ5RandomOpeCtrl::RestoreCtrlData(const random::CRandomCtrlData& ctrlData,
     return true;
 }
 
-bool CJ5RandomOpeCtrl::UpdateOpeData()
+bool CJ5RandomOpeCtrl::LclUpdateOpeData()
 {
     const OPE_STAT eStat = m_eOpeStat.load();
     if (eStat == ope_stat::kNone || eStat == ope_stat::kInitialising || eStat == ope_stat::kSettling ||

@@ -89,8 +89,6 @@ bool CJ5RandomOpeCtrl::LclPushStatus()
             pCtrl->GetCheckStatus(&m_checkStatus);
         if (iKind == 2 && m_parts.pSor)
             m_parts.pSor->GetStatus(&m_sorStatus);
-        for (auto& band : m_aBand)
-            band.pBand->GetStatus(&band.status);
 
         uint32_t ui32Elapsed = 0;
         bool bCounting = false;
@@ -139,9 +137,11 @@ bool CJ5RandomOpeCtrl::LclPushStatus()
         pHead->SetWriteFrameCurNum(m_aDmaLoad[4].load());
         pHead->SetWriteFrameNum(m_aDmaLoad[5].load());
         if (iKind == 1) {
-            if (m_set.bLevelSchedule && m_parts.pLevel) {
-                pHead->SetLevelScheduleTestTime(m_parts.pLevel->GetScheduleTestTime());
-                const uint64_t ui64Num = m_parts.pLevel->GetScheduleElmNum();
+            if (m_set.bLevelSchedule) {
+                // The schedule belongs to the control thread; its totals come from the definition.
+                const auto& sched = m_def.GetDefBase().GetDefLevelSchedule();
+                pHead->SetLevelScheduleTestTime(sched.GetTestTime());
+                const uint64_t ui64Num = sched.GetElmNum();
                 pHead->SetLevelScheduleElmNum(static_cast<uint32_t>(ui64Num));
                 pHead->SetLevelScheduleElmIndex(static_cast<uint32_t>(m_schedElm.ui64Index));
                 pHead->SetLevelScheduleElmElpTime(ToSeconds(m_schedElm.dElmElapsed));
@@ -239,7 +239,7 @@ bool CJ5RandomOpeCtrl::LclPushStatus()
         } else if (iKind == 3 && !m_aBand.empty()) {
             auto* pNbr = m_stat.GetOpeStatRorNbrPtr();
             const CBandRun& band = m_aBand[0];
-            const CRandomHwBandStatus& st = band.status;
+            const CBandStatus& st = band.status;
             const int64_t i64Remain = st.i64RemainTime < 0 ? -1 : st.i64RemainTime;
             if (st.iDirection != band.iDirection) {
                 m_aBand[0].iDirection = st.iDirection;
@@ -260,11 +260,11 @@ bool CJ5RandomOpeCtrl::LclPushStatus()
             pNbr->SetDirection(ToEnum<DIRECTION>(st.iDirection));
             pNbr->SetSwSpeedMag(st.dSwSpeedMag);
             pNbr->SetSwFix(st.bSwFix);
-            pNbr->SetSwFixElp(st.ui32SwFixElp);
+            pNbr->SetSwFixElp(st.bSwFix ? st.ui32Elapsed : 0);
             pNbr->SetForceReverse(st.bForceReverse);
             pNbr->SetForceNextSweep(st.bForceNextSweep);
-            pNbr->SetNbrAlarm(st.bAlarm);
-            pNbr->SetNbrAbort(st.bAbort);
+            pNbr->SetNbrAlarm(m_checkStatus.bBandAlarm);
+            pNbr->SetNbrAbort(m_checkStatus.bBandAbort);
             pNbr->SetElapsed(st.ui32Elapsed);
             pNbr->SetRemainTime(static_cast<int32_t>(std::clamp<int64_t>(i64Remain, -1, INT32_MAX)));
         } else if (iKind == 4) {
@@ -278,15 +278,15 @@ bool CJ5RandomOpeCtrl::LclPushStatus()
             bool bAnyNext = false;
             bool bAllTimeUp = !m_aBand.empty();
             bool bActive = false;
-            bool bNbrAlarm = false;
-            bool bNbrAbort = false;
+            const bool bNbrAlarm = m_checkStatus.bBandAlarm;
+            const bool bNbrAbort = m_checkStatus.bBandAbort;
             uint32_t ui32MaxElp = 0;
             int64_t i64MaxRemain = 0;
             bool bAnyNegative = false;
             const size_t nBands = std::min<size_t>(m_aBand.size(), static_cast<size_t>(pEx->GetElmNum()));
             for (size_t j = 0; j < nBands; ++j) {
                 CBandRun& band = m_aBand[j];
-                const CRandomHwBandStatus& st = band.status;
+                const CBandStatus& st = band.status;
                 auto* pElm = pEx->GetOpeStatRorNbrExElmPtr(j);
                 const auto& defElm = ex.GetElmByIndex(j);
                 if (static_cast<int32_t>(pElm->GetDirection()) != st.iDirection)
@@ -306,8 +306,6 @@ bool CJ5RandomOpeCtrl::LclPushStatus()
                 bAnyNext = bAnyNext || st.bForceNextSweep;
                 bAllTimeUp = bAllTimeUp && (band.bTimeUp || st.bTimeUp);
                 bActive = bActive || st.bActive;
-                bNbrAlarm = bNbrAlarm || st.bAlarm;
-                bNbrAbort = bNbrAbort || st.bAbort;
                 ui32MaxElp = std::max(ui32MaxElp, st.ui32Elapsed);
                 if (st.i64RemainTime < 0)
                     bAnyNegative = true;

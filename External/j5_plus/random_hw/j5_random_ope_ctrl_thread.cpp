@@ -96,17 +96,13 @@ void CJ5RandomOpeCtrl::ThreadExeCtrlMain()
         if (bSetupOk) {
             LclSetState(ope_stat::kReady);
             LclUpdateSampleCount();
-            if (bLevelSchedule && m_parts.pLevel) {
-                CRandomHwLevelParts::CScheduleElm elm;
-                (void)m_parts.pLevel->QuerySchedule(&elm);
-                {
-                    std::lock_guard lock(m_mtxLock);
-                    m_schedElm = elm;
-                }
+            if (bLevelSchedule) {
+                CScheduleElm elm;
+                (void)LclQuerySchedule(&elm);
                 LclApplyLevel(elm.dLevel, elm.dTolLooseAdj, false);
             }
             (void)LclPushStatus();
-            (void)UpdateOpeData();
+            (void)LclUpdateOpeData();
             LclSetRmtOut(CComEnvRmtSignal::RMT_OUT_TEST_MODE, true);
             LclSetRmtOut(CComEnvRmtSignal::RMT_OUT_WAIT_START, true);
             if (!m_bLevelIncDb.load() && m_dLevelIncUnit.load() == 0.0) {
@@ -305,29 +301,29 @@ bool CJ5RandomOpeCtrl::LclPrepareExc(bool bKeep)
     if (iKind == 2 && m_parts.pSor) {
         m_parts.pSor->SetLevel(m_def, !bKeep, LclLinLevel());
     } else if (iKind == 3) {
-        dBaseFreq = m_aBand[0].pBand->NextSweep(bKeep);
+        dBaseFreq = m_parts.pRor->NextSweep(&m_aRorNbr[0], bKeep);
         m_aBand[0].dFreq = dBaseFreq;
     } else if (iKind == 4) {
-        for (auto& band : m_aBand) {
-            band.dFreq = band.pBand->NextSweep(bKeep);
-            aBandFreq.push_back(band.dFreq);
+        for (size_t j = 0; j < m_aBand.size(); ++j) {
+            m_aBand[j].dFreq = m_parts.pRor->NextSweep(&m_aRorNbr[j], bKeep);
+            aBandFreq.push_back(m_aBand[j].dFreq);
         }
     }
     (void)pCtrl->Restart(bKeep, dLevel, 0.0, dBaseFreq, aBandFreq);
+    LclSnapshotBands();
 
     // 6: the level schedule back to its first element.
     m_dTolLooseAdj = 0.0;
-    if (m_set.bLevelSchedule && !bKeep && m_parts.pLevel) {
-        m_parts.pLevel->ResetSchedule();
-        CRandomHwLevelParts::CScheduleElm elm;
-        (void)m_parts.pLevel->QuerySchedule(&elm);
+    if (m_set.bLevelSchedule && !bKeep) {
+        m_levelSchedule.Rewind();
+        CScheduleElm elm;
+        (void)LclQuerySchedule(&elm);
         m_dLevel = std::clamp(elm.dLevel, sm_dLevelMin, sm_dLevelMax);
         m_dTolLooseAdj = elm.dTolLooseAdj;
         pCtrl->MarkLevelChanged();
         pCtrl->SetLevel(m_dLevel.load(), elm.dTolLooseAdj);
         {
             std::lock_guard lock(m_mtxLock);
-            m_schedElm = elm;
             m_stat.GetOpeStatHeadPtr()->SetLevel(m_dLevel.load());
         }
         m_bStable = false;

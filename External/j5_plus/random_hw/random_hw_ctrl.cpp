@@ -67,43 +67,66 @@ bool CRandomHwCtrl::SetLevel(double dLevel)
 
 bool CRandomHwCtrl::SetLevelInc(double dLevelInc)
 {
-    return Guard("CRandomHwCtrl::SetLevelInc", [&] { return GetRandomOpeCtrl().SetLevelInc(dLevelInc); });
+    return Guard("CRandomHwCtrl::SetLevelInc", [&] {
+        CJ5RandomOpeCtrl& e = GetRandomOpeCtrl();
+        return e.GetOpeCmd().SetLevelInc(e, dLevelInc);
+    });
 }
 
 bool CRandomHwCtrl::SetLevelIncByUnit(double dLevelInc)
 {
-    return Guard("CRandomHwCtrl::SetLevelIncByUnit",
-                 [&] { return GetRandomOpeCtrl().SetLevelIncByUnit(dLevelInc); });
+    return Guard("CRandomHwCtrl::SetLevelIncByUnit", [&] {
+        CJ5RandomOpeCtrl& e = GetRandomOpeCtrl();
+        return e.GetOpeCmd().SetLevelIncByUnit(e, dLevelInc);
+    });
 }
 
 bool CRandomHwCtrl::SetLoopInhib(bool bInhib)
 {
-    return Guard("CRandomHwCtrl::SetLoopInhib", [&] { return GetRandomOpeCtrl().SetLoopInhib(bInhib); });
+    return Guard("CRandomHwCtrl::SetLoopInhib", [&] {
+        CJ5RandomOpeCtrl& e = GetRandomOpeCtrl();
+        return e.GetOpeCmd().SetLoopInhib(e, bInhib);
+    });
 }
 
 bool CRandomHwCtrl::SetSwEnable(bool bEnable)
 {
-    return Guard("CRandomHwCtrl::SetSwEnable", [&] { return GetRandomOpeCtrl().SetSwEnable(bEnable); });
+    return Guard("CRandomHwCtrl::SetSwEnable", [&] {
+        CJ5RandomOpeCtrl& e = GetRandomOpeCtrl();
+        return e.GetOpeCmd().SetSwEnable(e, bEnable);
+    });
 }
 
 bool CRandomHwCtrl::SetSwPause(bool bPause)
 {
-    return Guard("CRandomHwCtrl::SetSwPause", [&] { return GetRandomOpeCtrl().SetSwPause(bPause); });
+    return Guard("CRandomHwCtrl::SetSwPause", [&] {
+        CJ5RandomOpeCtrl& e = GetRandomOpeCtrl();
+        return e.GetOpeCmd().SetSwPause(e, bPause);
+    });
 }
 
 bool CRandomHwCtrl::SetSwReverse()
 {
-    return Guard("CRandomHwCtrl::SetSwReverse", [] { return GetRandomOpeCtrl().SetSwReverse(); });
+    return Guard("CRandomHwCtrl::SetSwReverse", [] {
+        CJ5RandomOpeCtrl& e = GetRandomOpeCtrl();
+        return e.GetOpeCmd().SetSwReverse(e);
+    });
 }
 
 bool CRandomHwCtrl::SetSwCansel()
 {
-    return Guard("CRandomHwCtrl::SetSwCansel", [] { return GetRandomOpeCtrl().SetSwCansel(); });
+    return Guard("CRandomHwCtrl::SetSwCansel", [] {
+        CJ5RandomOpeCtrl& e = GetRandomOpeCtrl();
+        return e.GetOpeCmd().SetSwCansel(e);
+    });
 }
 
 bool CRandomHwCtrl::SetInitialElp()
 {
-    return Guard("CRandomHwCtrl::SetInitialElp", [] { return GetRandomOpeCtrl().SetInitialElp(); });
+    return Guard("CRandomHwCtrl::SetInitialElp", [] {
+        CJ5RandomOpeCtrl& e = GetRandomOpeCtrl();
+        return e.GetOpeCmd().SetInitialElp(e);
+    });
 }
 
 bool CRandomHwCtrl::StartWrxCommunication(const wrx_ctrl::CWrxCtrlParam& param, bool bFcOption,

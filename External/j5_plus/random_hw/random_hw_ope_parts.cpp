@@ -4,9 +4,7 @@ using namespace j5_plus::random_hw;
 
 CRandomHwCtrlParts::~CRandomHwCtrlParts() = default;
 CRandomHwSorParts::~CRandomHwSorParts() = default;
-CRandomHwRorBand::~CRandomHwRorBand() = default;
 CRandomHwRorParts::~CRandomHwRorParts() = default;
-CRandomHwLevelParts::~CRandomHwLevelParts() = default;
 
 // The engine of the process runs with the parts this library is built with; a set without
 // its control parts refuses every test at test begin.

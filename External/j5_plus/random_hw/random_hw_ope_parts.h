@@ -2,6 +2,8 @@
 
 #include "com_def/comdef_system_const.h"
 #include "common/mat_mrf.h"
+#include "random_hw/random_hw_ope_cmd.h"
+#include "random_hw/random_hw_ror_nbr.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +25,7 @@ class CRandomOpeStat;
 
 // The components that the random engine runs frame by frame, as the engine object
 // `CJ5RandomOpeCtrl` sees them: the control numerics with the frame path, the sine-on-random
-// tones, the random-on-random bands and the level stepping. The engine owns one set
+// tones and what the random-on-random bands take from their definition. The engine owns one set
 // (`CRandomHwOpeParts`) and calls them from the threads named on each operation; a component
 // that a test needs but the set lacks makes that test refuse to begin (or to set up), never
 // crash. Per-frame operations are `noexcept` and must not allocate, lock for long or log.
@@ -118,6 +120,8 @@ struct CRandomHwCheckStatus {
     double dDriveRms = 0.0;
     double dDriveCf = 0.0;
     bool bOverClip = false;
+    bool bBandAlarm = false;  // a random-on-random band's tolerance
+    bool bBandAbort = false;
     std::vector<CRandomHwChCheck> aCh;
 };
 
@@ -298,13 +302,14 @@ struct CRandomHwSorStatus {
     std::vector<std::vector<double>> aToneCh;  // per tone, per used channel: amplitude
 };
 
-// The swept sine tones of a sine-on-random test.
-class CRandomHwSorParts {
+// The swept sine tones of a sine-on-random test; their sweep switches are those of
+// `CRandomHwToneSwitch`, which the operator commands and contacts use.
+class CRandomHwSorParts : public CRandomHwToneSwitch {
 public:
     CRandomHwSorParts() = default;
     CRandomHwSorParts(const CRandomHwSorParts&) = delete;
     CRandomHwSorParts& operator=(const CRandomHwSorParts&) = delete;
-    virtual ~CRandomHwSorParts();
+    ~CRandomHwSorParts() override;
 
     virtual void Reset() = 0;
     [[nodiscard]] virtual bool Setup(const random::CRandomDef& def, double dFs, double dDeltaF,
@@ -331,63 +336,11 @@ public:
     [[nodiscard]] virtual bool FromCtrlData(const random::CRandomCtrlDataSorTones& data) = 0;
 };
 
-// What `Step` of a band reported.
-struct CRandomHwBandStep {
-    bool bTimeUp = false;
-    bool bRestartRequest = false;  // discard the analysis block in progress
-    bool bStepped = false;
-    double dFreq = 0.0;
-    bool bTurn = false;
-    int64_t i64EndCode = 0;  // turn interval s; negative: turn at once
-    bool bResumed = false;
-};
-
-// What a band reports for the status.
-struct CRandomHwBandStatus {
-    bool bActive = false;
-    double dFreq = 0.0;
-    uint32_t ui32SwTimes = 0;
-    uint32_t ui32SwTimesAll = 0;
-    int32_t iDirection = 1;
-    double dSwSpeedMag = 1.0;
-    bool bSwFix = false;
-    uint32_t ui32SwFixElp = 0;
-    bool bForceReverse = false;
-    bool bForceNextSweep = false;
-    bool bTimeUp = false;
-    uint32_t ui32Elapsed = 0;  // s
-    bool bInElpCount = false;
-    int64_t i64RemainTime = -1;  // s; -1 unknown
-    bool bAlarm = false;
-    bool bAbort = false;
-};
-
-// One swept narrow band of a random-on-random test (the single band of kind 3, or one band
-// of kind 4). Control thread, except the switches, which the caller's thread may call.
-class CRandomHwRorBand {
-public:
-    CRandomHwRorBand() = default;
-    CRandomHwRorBand(const CRandomHwRorBand&) = delete;
-    CRandomHwRorBand& operator=(const CRandomHwRorBand&) = delete;
-    virtual ~CRandomHwRorBand();
-
-    // First start or next sweep; the band's frequency.
-    virtual double NextSweep(bool bContinue) = 0;
-    virtual void Step(bool bMayAdvance, CRandomHwBandStep* pStep) = 0;
-    // Completes a turn: direction and frequency of the next sweep.
-    virtual double Turn() = 0;
-    // Paused or disabled: its counters stand still.
-    virtual bool WantsStandStill() const = 0;
-    virtual bool Enable() = 0;
-    virtual bool Disable() = 0;
-    virtual double GetFreq() const = 0;
-    virtual uint32_t GetTurnInterval() const = 0;
-    virtual void GetStatus(CRandomHwBandStatus* pStatus) const = 0;
-    virtual void ToCtrlData(random::CRandomCtrlDataRorNbr* pData) const = 0;
-    virtual void FromCtrlData(const random::CRandomCtrlDataRorNbr& data) = 0;
-};
-
-// The bands of a random-on-random test, built from the definition.
+// What the bands of a random-on-random test take from their definition. The engine holds the
+// bands (`CRandomHwRorNbr`, whose sweep step and switches the run loop and the operator commands
+// drive) and asks this part to set them up, to start their sweeps and to carry their state into
+// and out of the control data. Calls come from the caller's thread at test begin and from the
+// control thread, with the engine's command mutex held.
 class CRandomHwRorParts {
 public:
     CRandomHwRorParts() = default;
@@ -395,61 +348,15 @@ public:
     CRandomHwRorParts& operator=(const CRandomHwRorParts&) = delete;
     virtual ~CRandomHwRorParts();
 
-    // Kind 3: the one band; kind 4: band `nIndex` of the extended list. Null when it cannot
-    // be built.
-    virtual std::unique_ptr<CRandomHwRorBand> CreateBand(const random::CRandomDef& def) = 0;
-    virtual std::unique_ptr<CRandomHwRorBand> CreateBandEx(const random::CRandomDef& def,
-                                                           uint64_t ui64Index) = 0;
-};
-
-// Level stepping of a random run: the level schedule and the automatic level increase.
-// Control thread, except the set-ups at test begin.
-class CRandomHwLevelParts {
-public:
-    // Element state of the schedule.
-    enum SCHEDULE_STATE : int32_t {
-        SCHEDULE_NOT_STARTED = 0,
-        SCHEDULE_RUNNING = 1,
-        SCHEDULE_ELM_DONE = 3,  // another element follows
-        SCHEDULE_FINISHED = 4,
-    };
-
-    struct CScheduleElm {
-        uint64_t ui64Index = 0;
-        double dElmElapsed = 0.0;    // s
-        double dTotalElapsed = 0.0;  // s
-        double dLevel = 0.0;         // dB
-        double dTolLooseAdj = 0.0;   // dB
-        double dElmTime = 0.0;       // s
-    };
-
-    CRandomHwLevelParts() = default;
-    CRandomHwLevelParts(const CRandomHwLevelParts&) = delete;
-    CRandomHwLevelParts& operator=(const CRandomHwLevelParts&) = delete;
-    virtual ~CRandomHwLevelParts();
-
-    // The schedule from the definition; a stored status resumes its position. False refuses
-    // the test.
-    [[nodiscard]] virtual bool SetupSchedule(const random::CRandomDef& def,
-                                             const random::CRandomOpeStat* pStat) = 0;
-    virtual uint64_t GetScheduleElmNum() const = 0;
-    virtual uint32_t GetScheduleTestTime() const = 0;  // s
-    virtual SCHEDULE_STATE QuerySchedule(CScheduleElm* pElm) = 0;
-    virtual void AdvanceSchedule() = 0;
-    virtual void ResetSchedule() = 0;
-    virtual bool IsScheduleStarted() const = 0;
-    virtual void StartSchedule() = 0;
-    virtual void HoldSchedule() = 0;
-
-    // Automatic level increase.
-    virtual void SetupAutoLevelUp(const random::CRandomDef& def) = 0;
-    virtual bool IsAutoLevelUpEnabled() const = 0;
-    // True with the next level (dB) when a step is due at `dLevel`.
-    virtual bool QueryAutoLevelUp(double dLevel, double* pdNewLevel) = 0;
-    virtual void StartAutoLevelUp() = 0;  // from waiting, once the control is stable
-    virtual void WaitAutoLevelUp() = 0;   // back to waiting (stop phase)
-    virtual void PauseAutoLevelUp() = 0;
-    virtual void ResumeAutoLevelUp() = 0;
+    // Kind 3: the band from the definition's band part; kind 4: band `ui64Index` of the
+    // extended part. Both end with the first start. False refuses the test.
+    [[nodiscard]] virtual bool Setup(CRandomHwRorNbr* pBand, const random::CRandomDef& def) = 0;
+    [[nodiscard]] virtual bool SetupEx(CRandomHwRorNbr* pBand, const random::CRandomDef& def,
+                                       uint64_t ui64Index) = 0;
+    // First start (`bContinue` false) or the next sweep after a turn; the band's frequency.
+    virtual double NextSweep(CRandomHwRorNbr* pBand, bool bContinue) = 0;
+    virtual void ToCtrlData(const CRandomHwRorNbr& band, random::CRandomCtrlDataRorNbr* pData) const = 0;
+    virtual void FromCtrlData(CRandomHwRorNbr* pBand, const random::CRandomCtrlDataRorNbr& data) = 0;
 };
 
 // The set the engine runs with. Members may be null (see the namespace comment).
@@ -457,7 +364,6 @@ struct CRandomHwOpeParts {
     std::unique_ptr<CRandomHwCtrlParts> pCtrl;
     std::unique_ptr<CRandomHwSorParts> pSor;
     std::unique_ptr<CRandomHwRorParts> pRor;
-    std::unique_ptr<CRandomHwLevelParts> pLevel;
 };
 
 // The parts the library is built with, for the engine of the process.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -112,6 +113,23 @@ TEST_F(EngineWithoutBoard, TakenTestFailsItsSetUpWithoutBoardAndEnds)
     EXPECT_FALSE(m_pEngine->TestEnd());
     EXPECT_EQ(static_cast<int32_t>(m_pEngine->GetOpeStat()), 0);
     EXPECT_FALSE(m_pEngine->IsSetupDone());
+}
+
+// A command in a state without published status (here 9) keeps its notification pending.
+TEST_F(EngineWithoutBoard, FailedSetUpKeepsNotificationsPending)
+{
+    static std::atomic<int32_t> s_iNotified{0};
+    ASSERT_TRUE(m_pEngine->SetNotifyCallback([](NOTIFY, void*) {
+        ++s_iNotified;
+        return true;
+    }));
+    ASSERT_TRUE(m_pEngine->TestBegin(Modules(), Definition(), nullptr, nullptr, nullptr, true));
+    ASSERT_EQ(static_cast<int32_t>(m_pEngine->GetOpeStat()), 9);
+    EXPECT_TRUE(m_pEngine->GetOpeCmd().SetLoopInhib(*m_pEngine, true));
+    EXPECT_EQ(s_iNotified.load(), 0);
+    CRandomOpeStatHead head;
+    ASSERT_TRUE(m_pEngine->GetStatusHead(&head));
+    EXPECT_EQ(static_cast<int32_t>(head.GetOpeStat()), 9);
 }
 
 TEST_F(EngineWithoutBoard, ChannelFactorsFollowTypeAndPolarity)

@@ -32,7 +32,7 @@ using plat_emu::CEmuPage;
 // The notification callback has no context: one recorder per test program run.
 struct CNotifyLog {
     std::mutex mtx;
-    std::vector<std::pair<int32_t, double>> aEntry;  // code, level payload (codes 2 and 3)
+    std::vector<std::pair<int32_t, double>> aEntry;  // code, payload (level, schedule element)
 };
 
 CNotifyLog& Log()
@@ -46,6 +46,8 @@ bool OnNotify(NOTIFY eCode, void* pPayload)
     double dValue = 0.0;
     if ((eCode == NOTIFY_LEVEL_CHANGE || eCode == NOTIFY_RMT_LEVEL_CHANGE) && pPayload != nullptr)
         dValue = *static_cast<const double*>(pPayload);
+    else if (eCode == NOTIFY_LEVEL_SCHEDULE_NEXT && pPayload != nullptr)
+        dValue = static_cast<double>(*static_cast<const uint64_t*>(pPayload));
     std::lock_guard lock(Log().mtx);
     Log().aEntry.emplace_back(static_cast<int32_t>(eCode), dValue);
     return true;
@@ -157,10 +159,14 @@ TEST_F(EngineOnEmulator, RunsThroughTheStatesOfATest)
     EXPECT_DOUBLE_EQ(Head().GetLevel(), -6.0);
     ASSERT_TRUE(m_pEngine->SetLevel(-55.0, 0.0, false));
     EXPECT_DOUBLE_EQ(Head().GetLevel(), -40.0);
+    // The loop inhibit is told at once: the command publishes the status itself.
+    ASSERT_TRUE(m_pEngine->GetOpeCmd().SetLoopInhib(*m_pEngine, true));
+    EXPECT_TRUE(Head().GetCtrlInhib());
     {
         std::lock_guard lock(Log().mtx);
         EXPECT_EQ(Log().aEntry, (std::vector<std::pair<int32_t, double>>{{NOTIFY_LEVEL_CHANGE, -6.0},
-                                                                         {NOTIFY_LEVEL_CHANGE, -40.0}}));
+                                                                         {NOTIFY_LEVEL_CHANGE, -40.0},
+                                                                         {NOTIFY_LOOP_INHIBIT, 0.0}}));
     }
 
     ASSERT_TRUE(m_pEngine->ExcStop(1));
@@ -280,6 +286,38 @@ TEST_F(EngineOnEmulator, AbortStaysTheEndStatusWhenTheOperatorStopsDuringTheRamp
     WaitEnded();
     EXPECT_EQ(EndStat(), 4);
     EXPECT_TRUE(Head().GetAbort());
+}
+
+// A level schedule of three elements steps twice, each step told with its element, and the
+// end of the last element ends the run with its test time used up.
+TEST_F(EngineOnEmulator, LevelScheduleStepsAndEndsTheRun)
+{
+    CRandomDef def = Definition();
+    CRandomDefBase base = def.GetDefBase();
+    CRandomDefLevelSchedule sched;
+    for (double dLevel : {-6.0, -3.0, 0.0}) {
+        CRandomDefLevelScheduleElm elm;
+        elm.SetLevel(dLevel);
+        elm.SetTime(1);
+        sched.Add(elm);
+    }
+    base.SetDefLevelSchedule(sched);
+    def.SetDefBase(base);
+    StartControlled(def);
+    WaitEnded();
+    EXPECT_EQ(EndStat(), 1);
+    EXPECT_DOUBLE_EQ(Head().GetLevel(), 0.0);
+    EXPECT_EQ(Head().GetLevelScheduleElmIndex(), 2u);
+    std::vector<std::pair<int32_t, double>> aSchedule;
+    {
+        std::lock_guard lock(Log().mtx);
+        for (const auto& entry : Log().aEntry)
+            if (entry.first == NOTIFY_LEVEL_SCHEDULE_NEXT || entry.first == NOTIFY_LEVEL_CHANGE)
+                aSchedule.push_back(entry);
+    }
+    // Under a schedule the level changes are not told as such.
+    EXPECT_EQ(aSchedule, (std::vector<std::pair<int32_t, double>>{{NOTIFY_LEVEL_SCHEDULE_NEXT, 1.0},
+                                                                  {NOTIFY_LEVEL_SCHEDULE_NEXT, 2.0}}));
 }
 
 // Unloading during a run ends it by the engine's own request and releases the board, within
