@@ -185,6 +185,10 @@ void CRandomHwPsdCtrl::LclSizePublished()
 {
     const std::lock_guard<std::mutex> lock(m_mtxPublish);
     CRandomHwCtrlStatus& pub = m_published;
+    pub.iTestKind = m_iTestKind;
+    pub.aChIndex.resize(m_nCh);
+    for (size_t i = 0; i < m_nCh; ++i)
+        pub.aChIndex[i] = m_aCh[i].ui64ChIndex;
     pub.aCh.assign(m_nCh, CRandomHwInpChState());
     pub.aRefTolExt.assign(m_tol.GetRef().GetStatTolExt().size(), {});
     pub.aRefBand.assign(m_tol.GetRef().GetStatBand().size(), {});
@@ -233,7 +237,7 @@ void CRandomHwPsdCtrl::CopyStatus(CRandomHwCtrlStatus* pStatus) const
 }
 
 bool CRandomHwPsdCtrl::Restart(bool bKeep, double dLevel, double dWiden, double dBaseFreq,
-                               std::span<const double> aBandFreq) noexcept
+                               std::span<const double> aBandFreq)
 {
     if (m_nLines == 0)
         return false;
@@ -294,12 +298,13 @@ bool CRandomHwPsdCtrl::Restart(bool bKeep, double dLevel, double dWiden, double 
     }
     LclApplyLevel(dLevel, dWiden);
     m_nLoopChkBlk = 0;
+    LclSizePublished();  // the checkers may have changed since the last run
     LclPublish();
     return true;
 }
 
 bool CRandomHwPsdCtrl::Resume(const CDataArrayFloatT<double>& aK, const CDataArrayFloatT<double>& aGxx,
-                              std::span<const CDataArrayCplxT<double>* const> aGxy) noexcept
+                              std::span<const CDataArrayCplxT<double>* const> aGxy)
 {
     const size_t L = m_nLines;
     const size_t a0 = m_nFirst;

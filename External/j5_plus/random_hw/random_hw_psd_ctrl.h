@@ -17,6 +17,11 @@ namespace j5_plus::com_def {
 class CComDefDataTol;
 }
 
+namespace j5_plus::random {
+class CRandomData;
+class CRandomOpeStat;
+}  // namespace j5_plus::random
+
 namespace j5_plus::random_hw {
 
 class CRandomHwPsdCtrl;
@@ -132,7 +137,9 @@ struct CRandomHwDriveUpdate {
 
 // Copies of the control core's status for threads other than the control thread.
 struct CRandomHwCtrlStatus {
+    int32_t iTestKind = 1;
     CRandomHwRefStatus ref;
+    std::vector<uint64_t> aChIndex;  // the used channels, in the order of `aCh`
     std::vector<CRandomHwInpChState> aCh;
     com_random::CComRandomOpeStatTol refTol;
     std::vector<com_random::CComRandomOpeStatTol> aRefTolExt;
@@ -194,21 +201,31 @@ public:
     CRandomHwTolCheckSet& GetTolCheck() noexcept { return m_tol; }
     const CRandomHwTolCheckSet& GetTolCheck() const noexcept { return m_tol; }
 
-    // --- Run (control thread; no allocation). ---
+    // --- Run (control thread; no allocation except where said). ---
 
     // Starts a run in phase 1, or in phase 4 with a held transfer function, at level x dB with
     // widening w dB. `bKeep` keeps the band flags of test kind 4. `aBandFreq` (test kind 4, may
     // be empty) sets the band begin frequencies, `dBaseFreq` the base frequency of test kind 3.
     // The caller clears its run-time status itself unless it keeps it. False before `Setup`.
+    // Sizes the published status copy when the checkers changed since the last run.
     [[nodiscard]] bool Restart(bool bKeep, double dLevel, double dWiden, double dBaseFreq,
-                               std::span<const double> aBandFreq) noexcept;
+                               std::span<const double> aBandFreq);
+    // The same for the engine's run-time status: unless `bKeep`, the status is cleared first,
+    // keeping the head's state, current level, level and level increment. False, nothing
+    // changed, without a status.
+    [[nodiscard]] bool Restart(random::CRandomOpeStat* pStat, bool bKeep, double dLevel, double dWiden,
+                               double dBaseFreq, std::span<const double> aBandFreq);
     // Resumes a stored run from its correction factors and long-term spectra (measured data
     // arrays of the analysis grid, read from the first observation line), then restarts in
     // phase 4 at the requested level. False, nothing changed, when an array is shorter than the
     // observation lines or the channel count differs.
     [[nodiscard]] bool Resume(const common::CDataArrayFloatT<double>& aK,
                               const common::CDataArrayFloatT<double>& aGxx,
-                              std::span<const common::CDataArrayCplxT<double>* const> aGxy) noexcept;
+                              std::span<const common::CDataArrayCplxT<double>* const> aGxy);
+    // From the stored run's measured data: its control ratio, drive auto-spectrum and the
+    // cross-spectra to each used channel (one row of one cell per channel). False, nothing
+    // changed, for a stored image of another shape or with values the drive cannot use.
+    [[nodiscard]] bool Resume(const random::CRandomData& data);
     // Any thread: requests the level (dB) and the tolerance widening (dB). Phases 1 to 3 apply
     // both at the control thread's next drive update; in phases 4 and 5 the widening takes
     // effect there and the level with the next drive computed.
@@ -268,6 +285,14 @@ public:
     std::span<const double> GetK() const noexcept { return m_aK; }
     // Any thread: copies the status the control thread published last.
     void CopyStatus(CRandomHwCtrlStatus* pStatus) const;
+    // Writes a copied status into the engine's run-time status (the caller holds the lock that
+    // guards it): reference rms and limit, response rms and rms flags, each used channel's
+    // record, and the tolerance records (`WriteTolStatus`). Entries are matched by channel
+    // index and list position; entries the status lacks are skipped, never added.
+    static void WriteStatus(const CRandomHwCtrlStatus& st, random::CRandomOpeStat* pStat);
+    // Only the tolerance records: the response's and its segments', the narrow bands' (test
+    // kinds 3 and 4) and each checked channel's with its segments.
+    static void WriteTolStatus(const CRandomHwCtrlStatus& st, random::CRandomOpeStat* pStat);
 
     // --- Snapshots (control thread; every line array is written from line a0 for L lines, the
     // destinations sized by the measured data; false, nothing written, when one is too short). ---

@@ -14,6 +14,10 @@ namespace j5_plus::com_random {
 class CComRandomDefPsd;
 }
 
+namespace j5_plus::random {
+class CRandomDef;
+}
+
 namespace j5_plus::random_hw {
 
 // Allowed out-of-tolerance widths (Hz) of one tolerance, segment or narrow band.
@@ -53,6 +57,15 @@ public:
                              const com_random::CComRandomDefTol& tol, com_def::comdefsystemconst::FMAX eFmax,
                              com_def::comdefsystemconst::NLINE eNline, uint64_t ui64First, uint64_t ui64Last,
                              const double* pMergedRef, bool bMultiplyLevel);
+    // From a definition: the reference (`iSpectrum` −1) with its tolerance, or the input channel
+    // of that index with its own PSD and tolerance, on the definition's observation lines. For
+    // the reference, `aMergedRef` (observation lines, may be empty) is the control reference
+    // with its narrow bands and `aBandIndex` (the same length, or empty) the band of each line,
+    // whose tolerance the band definition of the test kind merges in. False, with the checker
+    // empty, when the definition has no observation range, the channel is not used or has no
+    // PSD, a length does not match or the limits or the band merge are refused.
+    [[nodiscard]] bool Setup(const random::CRandomDef& def, int64_t iSpectrum,
+                             std::span<const double> aMergedRef, std::span<const int64_t> aBandIndex);
     // The same from limits already on the observation lines: `limits` holds the abort upper line
     // and the enabled others (one value per line), `aSegment` the extended-tolerance segment of
     // each line (−1: the tolerance's own) and `aExt` the widths of each segment. False, with
@@ -133,6 +146,10 @@ private:
 // of the channel each checks and its row in the channel spectra. Control thread only.
 class CRandomHwTolCheckSet final {
 public:
+    // The reference checker without bands and one checker per used channel with its own PSD,
+    // each on the row of its position among the used channels. False when the reference cannot
+    // be checked; a channel whose limits cannot be formed is left unchecked.
+    [[nodiscard]] bool SetupAll(const random::CRandomDef& def);
     CRandomHwTolCheck& GetRef() noexcept { return m_ref; }
     const CRandomHwTolCheck& GetRef() const noexcept { return m_ref; }
     // Drops the channel checkers (the reference checker stays).
