@@ -221,31 +221,7 @@ bool CRandomHwMeasSetup::SetupCtrlCore(CRandomHwPsdCtrl& ctrl, const random::CRa
 
 bool CRandomHwMeasSetup::SetupTolCheckers(CRandomHwTolCheckSet& tol, const random::CRandomDef& def)
 {
-    tol.ClearChannels();
-    const random::CRandomDefBase& base = def.GetDefBase();
-    uint64_t ui64First = 0;
-    uint64_t ui64Last = 0;
-    random::CRandomDefInpChList::IndexList aUse;
-    const random::CRandomDefInpChList& chList = def.GetDefInpChList();
-    if (!base.GetObsFreqRange(&ui64First, &ui64Last) || !chList.GetUseInpChIndexList(&aUse))
-        return false;
-    const random::CRandomDefRef& ref = def.GetDefRef();
-    if (!tol.GetRef().Setup(CRandomHwTolCheck::kReference, ref.GetDefPsd(), ref.GetDefTol(),
-                            base.GetFreqRange(), base.GetNline(), ui64First, ui64Last, nullptr, true))
-        return false;
-    for (size_t nRow = 0; nRow < aUse.size(); ++nRow) {
-        const random::CRandomDefInpChElm& e = chList[aUse[nRow]];
-        if (e.GetInpChMode() == 0 || !e.GetDefInpChPsdEnable())
-            continue;
-        const com_random::CComRandomDefInpChPsd& psd = e.GetDefInpChPsd();
-        CRandomHwTolCheck checker;
-        // A channel whose limits cannot be formed is left unchecked, as its set-up reports.
-        if (checker.Setup(static_cast<int64_t>(aUse[nRow]), psd.GetDefPsd(), psd.GetDefTol(),
-                          base.GetFreqRange(), base.GetNline(), ui64First, ui64Last, nullptr,
-                          psd.GetMultiplyLevel()))
-            (void)tol.AddChannel(std::move(checker), nRow);
-    }
-    return true;
+    return tol.SetupAll(def);
 }
 
 bool CRandomHwMeasSetup::GetRorStartFreq(const random::CRandomDef& def, std::vector<double>* pFreq)

@@ -350,9 +350,9 @@ void CRandomHwPsdCtrl::GetLevel(double* pLevel, double* pWiden) const noexcept
 {
     const std::lock_guard<std::mutex> lock(m_mtxLevelReq);
     if (pLevel != nullptr)
-        *pLevel = m_bLevelPosted ? m_dLevelPosted : m_dLevelReq;
+        *pLevel = m_bLevelPosted ? m_dLevelPosted : m_dLevelReqPub.load(std::memory_order_relaxed);
     if (pWiden != nullptr)
-        *pWiden = m_bLevelPosted ? m_dWidenPosted : m_dWidenReq;
+        *pWiden = m_bLevelPosted ? m_dWidenPosted : m_dWidenReqPub.load(std::memory_order_relaxed);
 }
 
 void CRandomHwPsdCtrl::LclTakeLevelRequest() noexcept
@@ -363,6 +363,7 @@ void CRandomHwPsdCtrl::LclTakeLevelRequest() noexcept
     m_bLevelPosted = false;
     m_dLevelReq = m_dLevelPosted;
     m_dWidenReq = m_dWidenPosted;
+    LclPublishLevelReq();
     lock.unlock();
     if (m_iPhase >= kPhaseAmbient && m_iPhase <= kPhaseLoopCheck)
         LclApplyLevel(m_dLevelReq, m_dWidenReq);
@@ -496,7 +497,14 @@ void CRandomHwPsdCtrl::LclApplyLevel(double dLevel, double dWiden) noexcept
     }
     m_dLevelReq = m_dLevelApplied = dLevel;
     m_dWidenReq = m_dWidenApplied = dWiden;
+    LclPublishLevelReq();
     std::copy(m_aBandMap.begin(), m_aBandMap.end(), m_aBandMapLast.begin());
+}
+
+void CRandomHwPsdCtrl::LclPublishLevelReq() noexcept
+{
+    m_dLevelReqPub.store(m_dLevelReq, std::memory_order_relaxed);
+    m_dWidenReqPub.store(m_dWidenReq, std::memory_order_relaxed);
 }
 
 void CRandomHwPsdCtrl::InitialDrive(double x) noexcept

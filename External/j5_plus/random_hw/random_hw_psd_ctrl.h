@@ -7,6 +7,7 @@
 #include "random_hw/random_hw_real_fft.h"
 #include "random_hw/random_hw_tol_check.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -345,6 +346,9 @@ private:
     void LongTermAverage(double a, double b) noexcept;
     double MeanLogGainMasked(const double* pGxx, const double* pGxyRe, const double* pGxyIm) const noexcept;
     void XfrUpdateMask(uint32_t n, std::span<const uint8_t> aSorMask) noexcept;
+    // H = Gyx / Gxx per channel and line (0 where the drive power is 0).
+    void LclCalcXfr(const std::vector<double>& aDrive, const std::vector<double>& aCrossRe,
+                    const std::vector<double>& aCrossIm) noexcept;
     void LclCalcXfrAll() noexcept;
     // Checks.
     bool LclOverloadCheck(std::span<const double> aInLevel) noexcept;
@@ -357,6 +361,7 @@ private:
     bool LclLoopChecked(size_t i) const noexcept;
     // Control.
     void LclTakeLevelRequest() noexcept;
+    void LclPublishLevelReq() noexcept;
     void LclMerge(bool bMerge) noexcept;
     void LclApplyLevel(double dLevel, double dWiden) noexcept;
     void InitialDrive(double x) noexcept;
@@ -471,6 +476,10 @@ private:
     bool m_bLevelPosted = false;
     double m_dLevelPosted = 0.0;
     double m_dWidenPosted = 0.0;
+    // The requested level and widening as the control thread last took them, for `GetLevel`
+    // on other threads.
+    std::atomic<double> m_dLevelReqPub{0.0};
+    std::atomic<double> m_dWidenReqPub{0.0};
 
     // Published status for other threads: the control thread only tries the lock.
     mutable std::mutex m_mtxPublish;

@@ -271,18 +271,10 @@ bool CRandomHwPsdCtrl::BlockAction(uint32_t n, std::span<const uint8_t> aSorMask
         }
         return true;
     case kPhaseFirstXfr:
+        LclCalcXfr(m_aBlkDrive, m_aBlkCrossRe, m_aBlkCrossIm);
         for (size_t i = 0; i < m_nCh; ++i) {
-            double* pRe = Row(m_aXfrRe, i);
-            double* pIm = Row(m_aXfrIm, i);
-            const double* pCrRe = Row(m_aBlkCrossRe, i);
-            const double* pCrIm = Row(m_aBlkCrossIm, i);
-            for (size_t k = 0; k < L; ++k) {
-                const double d = m_aBlkDrive[k];
-                pRe[k] = d != 0.0 ? pCrRe[k] / d : 0.0;
-                pIm[k] = d != 0.0 ? pCrIm[k] / d : 0.0;
-            }
             m_aChState[i].dRespRmsHalf = rowRms(i);
-            m_aChState[i].dMeanLogGain1 = MeanLogGain({pRe, L}, {pIm, L});
+            m_aChState[i].dMeanLogGain1 = MeanLogGain({Row(m_aXfrRe, i), L}, {Row(m_aXfrIm, i), L});
         }
         m_nLoopChkBlk = 0;
         return true;
@@ -317,20 +309,26 @@ bool CRandomHwPsdCtrl::BlockAction(uint32_t n, std::span<const uint8_t> aSorMask
     }
 }
 
-void CRandomHwPsdCtrl::LclCalcXfrAll() noexcept
+void CRandomHwPsdCtrl::LclCalcXfr(const std::vector<double>& aDrive, const std::vector<double>& aCrossRe,
+                                  const std::vector<double>& aCrossIm) noexcept
 {
     const size_t L = m_nLines;
     for (size_t i = 0; i < m_nCh; ++i) {
         double* pRe = Row(m_aXfrRe, i);
         double* pIm = Row(m_aXfrIm, i);
-        const double* pCrRe = Row(m_aLtCrossRe, i);
-        const double* pCrIm = Row(m_aLtCrossIm, i);
+        const double* pCrRe = Row(aCrossRe, i);
+        const double* pCrIm = Row(aCrossIm, i);
         for (size_t k = 0; k < L; ++k) {
-            const double d = m_aLtDrive[k];
+            const double d = aDrive[k];
             pRe[k] = d != 0.0 ? pCrRe[k] / d : 0.0;
             pIm[k] = d != 0.0 ? pCrIm[k] / d : 0.0;
         }
     }
+}
+
+void CRandomHwPsdCtrl::LclCalcXfrAll() noexcept
+{
+    LclCalcXfr(m_aLtDrive, m_aLtCrossRe, m_aLtCrossIm);
 }
 
 void CRandomHwPsdCtrl::LongTermAverage(double a, double b) noexcept

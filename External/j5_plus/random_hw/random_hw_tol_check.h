@@ -58,7 +58,7 @@ public:
                              com_def::comdefsystemconst::NLINE eNline, uint64_t ui64First, uint64_t ui64Last,
                              const double* pMergedRef, bool bMultiplyLevel);
     // From a definition: the reference (`iSpectrum` −1) with its tolerance, or the input channel
-    // of that index with its own PSD and tolerance, on the definition's observation lines. For
+    // of that index with its own PSD and tolerance, on the base settings' observation lines. For
     // the reference, `aMergedRef` (observation lines, may be empty) is the control reference
     // with its narrow bands and `aBandIndex` (the same length, or empty) the band of each line,
     // whose tolerance the band definition of the test kind merges in. False, with the checker
@@ -147,8 +147,9 @@ private:
 class CRandomHwTolCheckSet final {
 public:
     // The reference checker without bands and one checker per used channel with its own PSD,
-    // each on the row of its position among the used channels. False when the reference cannot
-    // be checked; a channel whose limits cannot be formed is left unchecked.
+    // each on the row of its position among the used channels, all on the observation lines
+    // of the base settings (those of the control core). False when the reference cannot be
+    // checked; a channel whose limits cannot be formed is left unchecked.
     [[nodiscard]] bool SetupAll(const random::CRandomDef& def);
     CRandomHwTolCheck& GetRef() noexcept { return m_ref; }
     const CRandomHwTolCheck& GetRef() const noexcept { return m_ref; }

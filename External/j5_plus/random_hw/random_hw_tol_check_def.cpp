@@ -43,9 +43,10 @@ bool CRandomHwTolCheck::Setup(const CRandomDef& def, int64_t iSpectrum, std::spa
                               std::span<const int64_t> aBandIndex)
 {
     Clear();
+    // The observation lines of the base settings, the lines the control core is set up on.
     uint64_t ui64First = 0;
     uint64_t ui64Last = 0;
-    if (!def.GetObsFreqRange(&ui64First, &ui64Last) || ui64Last < ui64First)
+    if (!def.GetDefBase().GetObsFreqRange(&ui64First, &ui64Last) || ui64Last < ui64First)
         return false;
     const size_t n = static_cast<size_t>(ui64Last - ui64First + 1);
     const auto eFmax = def.GetDefBase().GetFreqRange();

@@ -191,6 +191,19 @@ std::vector<Cplx> SmoothG()
     return g;
 }
 
+// One frame of the given channel rows (raw and analysis alike) with its drive.
+CRandomHwCtrlFrameIn FrameIn(std::span<const double* const> aRows, std::span<const double> aLevel,
+                             const std::vector<double>& drive)
+{
+    CRandomHwCtrlFrameIn in;
+    in.aRaw = aRows;
+    in.aAna = aRows;
+    in.aInLevel = aLevel;
+    in.pDrive = drive.data();
+    in.pDriveDisp = drive.data();
+    return in;
+}
+
 Arr Sized(size_t n)
 {
     Arr a;
@@ -380,12 +393,7 @@ TEST(RandomHwPsdCtrlAveraging, ExponentialAverageOfABlockAverageFollowsItsAnalyt
             frame[j] = amp * std::cos(2 * std::numbers::pi * 40.0 * static_cast<double>(j) / kN + 0.4);
         const double* rows[] = {frame.data()};
         const double level[] = {0.1};
-        CRandomHwCtrlFrameIn in;
-        in.aRaw = rows;
-        in.aAna = rows;
-        in.aInLevel = level;
-        in.pDrive = drive.data();
-        in.pDriveDisp = drive.data();
+        const CRandomHwCtrlFrameIn in = FrameIn(rows, level, drive);
         Arr psd = Sized(kL + 1);
         for (int block = 1; block <= 5; ++block) {
             for (uint32_t f = 1; f <= c.m; ++f)
@@ -422,12 +430,7 @@ TEST(RandomHwPsdCtrlAveraging, ChannelOwnBlockLengthsAverageOnTheirOwnFrames)
     std::vector<double> f0(kN), f1(kN);
     const double* rows[] = {f0.data(), f1.data()};
     const double level[] = {0.0, 0.0};
-    CRandomHwCtrlFrameIn in;
-    in.aRaw = rows;
-    in.aAna = rows;
-    in.aInLevel = level;
-    in.pDrive = drive.data();
-    in.pDriveDisp = drive.data();
+    const CRandomHwCtrlFrameIn in = FrameIn(rows, level, drive);
     Arr psd = Sized(kL + 1);
     const auto powerOf = [&](size_t ch) {
         EXPECT_TRUE(ctrl.GetChSpectra(ch, nullptr, &psd, nullptr));
@@ -475,12 +478,7 @@ TEST(RandomHwPsdCtrlAveraging, FrameMeanLeavesTheFirstLineEmpty)
         frame[j] = 2.5 + 0.1 * std::cos(2 * std::numbers::pi * 5.0 * static_cast<double>(j) / kN);
     const double* rows[] = {frame.data()};
     const double level[] = {0.0};
-    CRandomHwCtrlFrameIn in;
-    in.aRaw = rows;
-    in.aAna = rows;
-    in.aInLevel = level;
-    in.pDrive = drive.data();
-    in.pDriveDisp = drive.data();
+    const CRandomHwCtrlFrameIn in = FrameIn(rows, level, drive);
     ASSERT_TRUE(ctrl.CtrlFrame(in, nullptr));
     Arr psd = Sized(kL + 1);
     ASSERT_TRUE(ctrl.GetChSpectra(0, nullptr, &psd, nullptr));
