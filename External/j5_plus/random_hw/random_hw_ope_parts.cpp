@@ -1,5 +1,8 @@
 #include "random_hw/random_hw_ope_parts.h"
 
+#include "random_hw/random_hw_ror_parts.h"
+#include "random_hw/random_hw_sor_parts.h"
+
 using namespace j5_plus::random_hw;
 
 CRandomHwCtrlParts::~CRandomHwCtrlParts() = default;
@@ -10,5 +13,8 @@ CRandomHwRorParts::~CRandomHwRorParts() = default;
 // its control parts refuses every test at test begin.
 CRandomHwOpeParts j5_plus::random_hw::MakeRandomHwOpeParts()
 {
-    return CRandomHwOpeParts{};
+    CRandomHwOpeParts parts;
+    parts.pSor = MakeRandomHwSorParts();
+    parts.pRor = MakeRandomHwRorParts();
+    return parts;
 }

@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+namespace j5_plus::random {
+class CRandomCtrlDataRorNbr;
+class CRandomDef;
+class CRandomDefRorNbrExElm;
+}  // namespace j5_plus::random
+
 namespace j5_plus::random_hw {
 
 class CRandomHwRorNbrTestAccess;
@@ -56,6 +62,28 @@ public:
     CRandomHwRorNbr(const CRandomHwRorNbr&) = default;
     CRandomHwRorNbr& operator=(const CRandomHwRorNbr&) = default;
     ~CRandomHwRorNbr() = default;
+
+    // --- Band set-up (test begin, control thread for the next sweeps). ---
+
+    // Test kind 3: the band set of the definition (base frequency range, sweep, direction, begin
+    // frequency, turn interval, test time) at `dSwSpeedMag` times its sweep speed, then its
+    // first start. Always true.
+    bool Setup(const random::CRandomDef& def, double dSwSpeedMag);
+    // Test kind 4: one independently sweeping band; sweep mode 3 stands still at the middle of
+    // its range. Always true.
+    bool SetupEx(const random::CRandomDefRorNbrExElm& elm, double dSwSpeedMag);
+    // First start (`bContinue` false, or the test time was up): the counters from 0 and the
+    // band at its begin frequency or the start end of its range. Next sweep after a turn: round
+    // trips reverse, the band goes to the start end and the sweep counts (a forced end counts
+    // only as a start). Then the timers continue from the elapsed test time. Returns the
+    // frequency (Hz).
+    double NextSweep(bool bContinue);
+    // The sweep state a stored run keeps, and its restore (a band stored in its turn completes
+    // the turn at once).
+    void ToCtrlData(random::CRandomCtrlDataRorNbr* pData) const;
+    void FromCtrlData(const random::CRandomCtrlDataRorNbr& data);
+    // Seconds left of the band's test time, never below 0; −1 for a test without end.
+    int64_t GetRemainTime() const noexcept;
 
     // One advance of the sweep, once per pass of the run loop; `bMayAdvance` tells that a
     // control block was processed since the last call. Outputs: whether the input ring must

@@ -170,6 +170,7 @@ void CRandomHwSorTones::Reset()
     m_ui32SwTimesAll = 0;
     m_ui32ElpSec = 0;
     m_bCounted = false;
+    m_bLastClean = false;
     m_bTurnPub = false;
     m_bArmedPub = false;
     m_ui64TurnSamplesPub = 0;
@@ -737,8 +738,9 @@ bool CRandomHwSorTones::OutputFrame(const CRandomHwSorFrame& frame, bool bHold, 
                            std::memory_order_relaxed);
         // A reverse or cancel waits for the response to catch up with the tones, which it
         // never does while they keep sweeping: the sweep holds meanwhile.
-        const bool bSwitchWaits = m_iSweepMode != kSweepNone && (m_bCancelReq.load(std::memory_order_relaxed) ||
-                                                                  m_bReverseReq.load(std::memory_order_relaxed));
+        const bool bSwitchWaits =
+            m_iSweepMode != kSweepNone &&
+            (m_bCancelReq.load(std::memory_order_relaxed) || m_bReverseReq.load(std::memory_order_relaxed));
         if (!m_bReversalHold && !bSwitchWaits) {
             m_bSweepRunning.store(true, std::memory_order_relaxed);
             if (m_iSweepMode != kSweepNone && !bTestOver) {
@@ -996,6 +998,7 @@ bool CRandomHwSorTones::MeasureFrame(std::span<double* const> aRespOut, std::spa
         m_ui32AcceptCount = m_bStepPending.load(std::memory_order_relaxed) ? m_ui32AcceptCount + 1 : 0;
     }
 
+    m_bLastClean.store(bAllOk, std::memory_order_relaxed);
     // 4: where the response now stands.
     if (bAllOk) {
         for (size_t i = 0; i < N; ++i)

@@ -180,6 +180,8 @@ public:
     // Elapsed test seconds and whether the last frame counted them.
     uint32_t GetElapsed(bool* pbCounted) const noexcept;
     int32_t GetEqState() const noexcept { return m_iEqState.load(std::memory_order_relaxed); }
+    // Every tone of the last measured block was either absent or found and taken out.
+    bool IsLastBlockClean() const noexcept { return m_bLastClean.load(std::memory_order_relaxed); }
     int32_t GetDirection() const noexcept { return m_iDirection.load(std::memory_order_relaxed); }
     uint32_t GetSwTimes() const noexcept { return m_ui32SwTimes.load(std::memory_order_relaxed); }
     uint32_t GetSwTimesAll() const noexcept { return m_ui32SwTimesAll.load(std::memory_order_relaxed); }
@@ -309,6 +311,7 @@ private:
     std::atomic<uint32_t> m_ui32SwTimesAll{0};
     std::atomic<uint32_t> m_ui32ElpSec{0};
     std::atomic<bool> m_bCounted{false};
+    std::atomic<bool> m_bLastClean{false};
     std::atomic<bool> m_bTurnPub{false};
     std::atomic<bool> m_bArmedPub{false};
     std::atomic<uint64_t> m_ui64TurnSamplesPub{0};
