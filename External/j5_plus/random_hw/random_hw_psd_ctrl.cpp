@@ -805,6 +805,17 @@ void CRandomHwPsdCtrl::ResetBandK() noexcept
     }
 }
 
+void CRandomHwPsdCtrl::CopyXfr(std::span<double> aCtrlXfr, std::span<double> aRe,
+                               std::span<double> aIm) const noexcept
+{
+    if (aCtrlXfr.size() >= m_aCtrlXfr.size())
+        std::copy(m_aCtrlXfr.begin(), m_aCtrlXfr.end(), aCtrlXfr.begin());
+    if (aRe.size() >= m_aXfrRe.size() && aIm.size() >= m_aXfrIm.size()) {
+        std::copy(m_aXfrRe.begin(), m_aXfrRe.end(), aRe.begin());
+        std::copy(m_aXfrIm.begin(), m_aXfrIm.end(), aIm.begin());
+    }
+}
+
 bool CRandomHwPsdCtrl::GetCtrlSpectra(CDataArrayFloatT<double>* pCtrlSpec, CDataArrayFloatT<double>* pCtrlXfr,
                                       CDataArrayFloatT<double>* pNotch, CDataArrayFloatT<double>* pK,
                                       CDataArrayFloatT<double>* pDrivePsd, CDataArrayFloatT<double>* pCtrlRef,

@@ -257,6 +257,10 @@ public:
     std::span<const double> GetBandFreq() const noexcept { return m_aBandFreqCur; }
     std::span<const uint8_t> GetBandActive() const noexcept { return m_aBandActive; }
     std::span<const double> GetRefPsd() const noexcept { return m_aRefPsd; }
+    // The merge step: the control reference and band map back to the base reference without
+    // bands, then (test kinds 3 and 4, with a band merger) the bands merged in when `bMerge`
+    // and the reference checker following them.
+    void MergeBands(bool bMerge) noexcept { LclMerge(bMerge); }
     // The merge result: control reference and band map (L lines each); false on a length
     // mismatch.
     bool SetMergedRef(std::span<const double> aRef, std::span<const int64_t> aBandMap) noexcept;
@@ -282,6 +286,11 @@ public:
     std::span<const int64_t> GetBandMap() const noexcept { return m_aBandMap; }
     std::span<const int64_t> GetBandMapLast() const noexcept { return m_aBandMapLast; }
     std::span<const double> GetCtrlXfrMag() const noexcept { return m_aCtrlXfr; }
+    // The drive amplitude spectrum the core holds (L lines), e.g. for the first frame of a run.
+    std::span<const double> GetDriveAmp() const noexcept { return m_aDriveAmp; }
+    // The control transfer magnitude (L) and the transfer functions (Nc × L, row by row) into
+    // spans at least that long; a shorter span is left untouched.
+    void CopyXfr(std::span<double> aCtrlXfr, std::span<double> aRe, std::span<double> aIm) const noexcept;
     std::span<const double> GetCtrlSpec() const noexcept { return m_aCtrlSpec; }
     std::span<const double> GetK() const noexcept { return m_aK; }
     // Any thread: copies the status the control thread published last.

@@ -652,6 +652,13 @@ TEST(RandomHwPsdCtrlNotch, MonitorLimitLowersTheTargetWhereTheChannelWouldExceed
         EXPECT_NEAR(notch[k + 1], f, 1e-12) << "line " << k + 1;
         EXPECT_NEAR(drivePsd[k + 1], 1e-3 * f, 1e-15) << "expected = notched target × K, over |Hc|² = 1";
     }
+    // The drive the core holds for the first frame: the notched target over |Hc| = 1.
+    EXPECT_NEAR(ctrl.GetDriveAmp()[110], std::sqrt(2 * kDf * 1e-3 * std::pow(10.0, -0.3)), 1e-15);
+    std::vector<double> xfr(kL), re(3 * kL), im(3 * kL);
+    ctrl.CopyXfr(xfr, re, im);
+    EXPECT_DOUBLE_EQ(xfr[7], 1.0);
+    EXPECT_DOUBLE_EQ(re[kL + 7], 2.0) << "the limit channel's row";
+    EXPECT_DOUBLE_EQ(re[2 * kL + 7], 3.0);
     EXPECT_TRUE(ctrl.GetRefStatus().bLimit);
     EXPECT_TRUE(ctrl.GetChState()[1].bLimitP);
     EXPECT_FALSE(ctrl.GetChState()[2].bLimitP);
