@@ -336,13 +336,7 @@ void CRandomHwSorTones::LclRestart() noexcept
             m_bBeginFreqUsed = true;
             LclFindSegments();
         } else {
-            const bool bUp = m_iDirection == 1;
-            for (CToneSweep& sw : m_aSweep) {
-                sw.dNext = bUp ? sw.dLow : sw.dHigh;
-                const size_t n = sw.aProfFreq.size();
-                sw.nSegLo = bUp ? 0 : n - 2;
-                sw.nSegHi = bUp ? 1 : n - 1;
-            }
+            LclToStartEnd();
         }
         LclProfileLevels();
         return;
@@ -352,13 +346,7 @@ void CRandomHwSorTones::LclRestart() noexcept
         return;
     if (IsRoundTrip(m_iDirectMode))
         m_iDirection = m_iDirection == 1 ? 2 : 1;
-    const bool bUp = m_iDirection == 1;
-    for (CToneSweep& sw : m_aSweep) {
-        sw.dNext = bUp ? sw.dLow : sw.dHigh;
-        const size_t n = sw.aProfFreq.size();
-        sw.nSegLo = bUp ? 0 : n - 2;
-        sw.nSegHi = bUp ? 1 : n - 1;
-    }
+    LclToStartEnd();
     LclProfileLevels();
     if (m_bForceReverse || m_bForceNextSweep) {
         m_bForceReverse = false;
@@ -367,6 +355,17 @@ void CRandomHwSorTones::LclRestart() noexcept
         m_ui32SwTimes.fetch_add(1, std::memory_order_relaxed);
     }
     m_ui32SwTimesAll.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CRandomHwSorTones::LclToStartEnd() noexcept
+{
+    const bool bUp = m_iDirection.load(std::memory_order_relaxed) == 1;
+    for (CToneSweep& sw : m_aSweep) {
+        sw.dNext = bUp ? sw.dLow : sw.dHigh;
+        const size_t n = sw.aProfFreq.size();
+        sw.nSegLo = bUp || n < 2 ? 0 : n - 2;
+        sw.nSegHi = bUp || n < 2 ? 1 : n - 1;
+    }
 }
 
 void CRandomHwSorTones::LclFindSegments() noexcept

@@ -228,6 +228,8 @@ private:
     };
 
     void LclRestart() noexcept;
+    // Every tone at the end of its range that the present direction starts from.
+    void LclToStartEnd() noexcept;
     void LclFindSegments() noexcept;
     bool LclProfileLevels() noexcept;
     // Returns true when the sweep stepped; `*pbEnd` tells that it reached its end.
