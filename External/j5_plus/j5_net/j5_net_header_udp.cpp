@@ -1,5 +1,7 @@
 #include "j5_net/j5_net_header_udp.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr size_t kOffMagic = 0;
@@ -89,6 +91,17 @@ uint64_t j5_plus::j5_net::UdpResponseDataSize(uint32_t ui32Code)
     default:
         return 0;
     }
+}
+
+bool j5_plus::j5_net::UdpSplitDatagram(const uint8_t* pData, uint64_t ui64Size, CJ5NetHeaderUdp& hdr)
+{
+    if (pData == nullptr || ui64Size < CJ5NetHeaderUdp::sm_nSize)
+        return false;
+    // Compared as the remainder, so a declared length near 2^64 cannot wrap the sum.
+    if (UdpLoadU64(pData + kOffDataSize) != ui64Size - CJ5NetHeaderUdp::sm_nSize)
+        return false;
+    std::memcpy(hdr.GetDataPtr(), pData, CJ5NetHeaderUdp::sm_nSize);
+    return true;
 }
 
 uint16_t j5_plus::j5_net::UdpLoadU16(const uint8_t* p)

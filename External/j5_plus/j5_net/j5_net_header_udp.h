@@ -91,6 +91,11 @@ uint64_t UdpRequestDataSize(uint32_t ui32Code);
 // 0 for unknown kinds.
 uint64_t UdpResponseDataSize(uint32_t ui32Code);
 
+// Reads the header of one whole datagram of `ui64Size` bytes: true when the datagram holds a
+// header and exactly the payload length that the header declares (the payload then follows
+// the header at once). False, `hdr` untouched, for a shorter or longer datagram.
+[[nodiscard]] bool UdpSplitDatagram(const uint8_t* pData, uint64_t ui64Size, CJ5NetHeaderUdp& hdr);
+
 // Loads and stores of little-endian values in protocol records; the callers keep the offsets
 // inside their records.
 uint16_t UdpLoadU16(const uint8_t* p);
