@@ -66,76 +66,55 @@ CJ5NetUdpClient::~CJ5NetUdpClient()
 bool CJ5NetUdpClient::SendGetJ5PlusInfo(const std::string& strLocalAddress,
                                         CJ5NetUdpClientDeviceInfoList* pList)
 {
-    if (LclIsEnableOpen() || pList == nullptr)
-        return false;
-    const bool bResult = LclCreateSocket(true, strLocalAddress) && LclSendGetJ5PlusInfo(pList);
-    LclClose();
-    return bResult;
+    return pList != nullptr && LclRun(true, strLocalAddress, [&] { return LclSendGetJ5PlusInfo(pList); });
 }
 
 bool CJ5NetUdpClient::SendGetJ5PlusInfoElm(const std::string& strLocalAddress,
                                            CJ5NetUdpClientDeviceInfoElm* pElm)
 {
-    if (LclIsEnableOpen() || pElm == nullptr)
-        return false;
-    const bool bResult = LclCreateSocket(true, strLocalAddress) && LclSendGetJ5PlusInfoElm(pElm);
-    LclClose();
-    return bResult;
+    return pElm != nullptr && LclRun(true, strLocalAddress, [&] { return LclSendGetJ5PlusInfoElm(pElm); });
 }
 
 bool CJ5NetUdpClient::SendGetJ5PlusExInfo(const std::string& strLocalAddress,
                                           CJ5NetUdpClientDeviceExInfoElm* pElm)
 {
-    if (LclIsEnableOpen() || pElm == nullptr)
-        return false;
-    const bool bResult = LclCreateSocket(true, strLocalAddress) && LclSendGetJ5PlusExInfo(pElm);
-    LclClose();
-    return bResult;
+    return pElm != nullptr && LclRun(true, strLocalAddress, [&] { return LclSendGetJ5PlusExInfo(pElm); });
 }
 
 bool CJ5NetUdpClient::SendSetJ5PlusInfo(const std::string& strLocalAddress,
                                         const CJ5NetUdpClientDeviceInfoElm& elm, bool* pbAccepted)
 {
-    if (LclIsEnableOpen())
-        return false;
-    const bool bResult = LclCreateSocket(true, strLocalAddress) && LclSendSetJ5PlusInfo(elm, pbAccepted);
-    LclClose();
-    return bResult;
+    return LclRun(true, strLocalAddress, [&] { return LclSendSetJ5PlusInfo(elm, pbAccepted); });
 }
 
 bool CJ5NetUdpClient::SendGetTestOperationStatus(TEST_OPERATION_STATUS* peStatus)
 {
-    if (LclIsEnableOpen())
-        return false;
-    const bool bResult = LclCreateSocket(false, m_strAddress) && LclSendGetTestOperationStatus(peStatus);
-    LclClose();
-    return bResult;
+    return LclRun(false, m_strAddress, [&] { return LclSendGetTestOperationStatus(peStatus); });
 }
 
 bool CJ5NetUdpClient::SendSetDateTime(int64_t i64DateTime, bool* pbAccepted)
 {
-    if (LclIsEnableOpen())
-        return false;
-    const bool bResult = LclCreateSocket(false, m_strAddress) && LclSendSetDateTime(i64DateTime, pbAccepted);
-    LclClose();
-    return bResult;
+    return LclRun(false, m_strAddress, [&] { return LclSendSetDateTime(i64DateTime, pbAccepted); });
 }
 
 bool CJ5NetUdpClient::SendShutdown(bool* pbAccepted)
 {
-    if (LclIsEnableOpen())
-        return false;
-    const bool bResult = LclCreateSocket(false, m_strAddress) && LclSendShutdown(pbAccepted);
-    LclClose();
-    return bResult;
+    return LclRun(false, m_strAddress, [&] { return LclSendShutdown(pbAccepted); });
 }
 
 bool CJ5NetUdpClient::SendGetRecordStorageCapacity(uint64_t* pui64Total, uint64_t* pui64Used)
 {
-    if (LclIsEnableOpen() || pui64Total == nullptr || pui64Used == nullptr)
+    return pui64Total != nullptr && pui64Used != nullptr && LclRun(false, m_strAddress, [&] {
+               return LclSendGetRecordStorageCapacity(pui64Total, pui64Used);
+           });
+}
+
+template <typename Exchange>
+bool CJ5NetUdpClient::LclRun(bool bBroadcast, const std::string& strLocalAddress, Exchange&& exchange)
+{
+    if (LclIsEnableOpen())
         return false;
-    const bool bResult =
-        LclCreateSocket(false, m_strAddress) && LclSendGetRecordStorageCapacity(pui64Total, pui64Used);
+    const bool bResult = LclCreateSocket(bBroadcast, strLocalAddress) && exchange();
     LclClose();
     return bResult;
 }

@@ -61,6 +61,10 @@ public:
     bool SendGetRecordStorageCapacity(uint64_t* pui64Total, uint64_t* pui64Used);
 
 private:
+    // The frame of every operation: refused while another one of this client runs; sockets made
+    // for the kind (broadcast wanted for kinds 1, 2 and 6), the exchange run, both sockets closed.
+    template <typename Exchange>
+    bool LclRun(bool bBroadcast, const std::string& strLocalAddress, Exchange&& exchange);
     bool LclCreateSocket(bool bBroadcast, const std::string& strLocalAddress);
     j5_net::COMMUNICATION_ERROR LclSend(uint16_t ui16TimeOutSec, const j5_net::CJ5NetHeaderUdp& hdr,
                                         const uint8_t* pPayload);

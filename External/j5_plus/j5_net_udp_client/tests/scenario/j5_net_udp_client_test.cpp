@@ -1,4 +1,5 @@
 #include "common/scaled_clock.h"
+#include "j5_net/tests/udp_test_fixtures.h"
 #include "j5_net_udp_client/j5_net_udp_client.h"
 #include "j5_net_udp_server/j5_net_udp_server.h"
 #include "support/bytes.h"
@@ -16,6 +17,8 @@ namespace {
 
 using namespace j5_plus::j5_net;
 using namespace j5_plus::j5_net_udp_client;
+using j5_net_test::Cat;
+using j5_net_test::FullRecord;
 using j5_plus::j5_net_udp_server::CJ5NetUdpServer;
 using j5_plus::j5_net_udp_server::CJ5NetUdpServerDeviceExInfoElm;
 using j5_plus::j5_net_udp_server::CJ5NetUdpServerDeviceInfoElm;
@@ -24,17 +27,6 @@ using j5_test::CRawUdp;
 using j5_test::HexBytes;
 using j5_test::SameBytes;
 using Command = CJ5NetUdpServer::UDP_RECEIVE_COMMAND;
-
-Bytes FullRecord()
-{
-    return j5_test::HexFile(std::string(J5_NET_TEST_DATA_DIR) + "/device_info_full.hex");
-}
-
-Bytes Cat(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // A port that nobody holds at the moment.
 uint16_t FreeUdpPort()

@@ -1,4 +1,5 @@
 #include "common/scaled_clock.h"
+#include "j5_net/tests/udp_test_fixtures.h"
 #include "j5_net_udp_server/j5_net_udp_server.h"
 #include "support/bytes.h"
 #include "support/fuzz.h"
@@ -18,28 +19,18 @@ namespace {
 using namespace j5_plus::j5_net;
 using namespace j5_plus::j5_net_udp_server;
 using namespace std::chrono_literals;
+using j5_net_test::Cat;
+using j5_net_test::FullRecord;
 using j5_test::Bytes;
 using j5_test::CRawUdp;
 using j5_test::HexBytes;
 using j5_test::SameBytes;
 using Command = CJ5NetUdpServer::UDP_RECEIVE_COMMAND;
 
-// The device information record of the protocol's own fixture.
-Bytes FullRecord()
-{
-    return j5_test::HexFile(std::string(J5_NET_TEST_DATA_DIR) + "/device_info_full.hex");
-}
-
 CJ5NetUdpServerDeviceInfoElm FullElm()
 {
     return CJ5NetUdpServerDeviceInfoElm("J5P-000123", "192.168.10.20", "255.255.255.0", "192.168.10.1",
                                         "Shaker room 2", true);
-}
-
-Bytes Cat(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 // Request headers written from the wire layout: magic, reserved, direction 1, kind, reserved,
