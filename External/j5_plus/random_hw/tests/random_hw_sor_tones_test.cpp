@@ -66,6 +66,19 @@ TEST(RandomHwSorTones, LinearSweepFollowsTheAnalyticLine)
     EXPECT_EQ(rig.Tones().GetDirection(), 1);
 }
 
+TEST(RandomHwSorTones, LinearSweepTimeHoldsForTonesAtOtherRatios)
+{
+    // Two tones at ratios 1 and 2, each with its profile over its own frequencies (the second
+    // over 40 to 400 Hz): the base still sweeps 20 → 200 Hz in 36 s.
+    SorSpec spec;
+    spec.aTone = {ToneSpec{1.0}, ToneSpec{2.0}};
+    CSorRig rig(MakeSorDef(spec), kFrame);
+    ASSERT_TRUE(rig.IsSetup());
+    const size_t n0 = RunToFirstStep(rig, 20.0);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.m_aFreq0.back() >= 200.0; }, 400));
+    EXPECT_EQ(FrameEnds(rig).size() - n0, 360u);
+}
+
 TEST(RandomHwSorTones, LogarithmicSweepFollowsTheAnalyticExponential)
 {
     // 20 → 200 Hz in 36 s: f(t) = 20·exp(t·ln(10)/36) at the end of every counted frame.
