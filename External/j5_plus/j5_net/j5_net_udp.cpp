@@ -105,7 +105,7 @@ COMMUNICATION_ERROR CJ5NetUdp::UdpSocketSendTo(UDP_SOCKET sock, const char* pszA
     if (pui64Sent != nullptr)
         *pui64Sent = 0;
     if (sock == INVALID_UDP_SOCKET || pData == nullptr || ui64Size == 0 || pszAddress == nullptr)
-        return COMMUNICATION_ERROR_INVALID_ARG;
+        return COMMUNICATION_ERROR_ARGUMENT;
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(ui16Port);
@@ -113,7 +113,7 @@ COMMUNICATION_ERROR CJ5NetUdp::UdpSocketSendTo(UDP_SOCKET sock, const char* pszA
     // The conversion answers "none" (all ones) for text it cannot read; only the broadcast
     // address itself may stand for it.
     if (sa.sin_addr.s_addr == INADDR_NONE && std::strcmp(pszAddress, J5_UDP_ADDRESS_BROADCAST) != 0)
-        return COMMUNICATION_ERROR_INVALID_ARG;
+        return COMMUNICATION_ERROR_ARGUMENT;
 
     const ScaledClock::time_point tpDeadline = DeadlineAfter(ui16TimeOutSec);
     const size_t nSize = static_cast<size_t>(std::min(ui64Size, kMaxCallBytes));
@@ -167,7 +167,7 @@ COMMUNICATION_ERROR CJ5NetUdp::UdpSocketReceiveFromUntil(UDP_SOCKET sock, uint64
     if (pui64DatagramSize != nullptr)
         *pui64DatagramSize = 0;
     if (sock == INVALID_UDP_SOCKET || ui64Size == 0 || pBuf == nullptr)
-        return COMMUNICATION_ERROR_INVALID_ARG;
+        return COMMUNICATION_ERROR_ARGUMENT;
 
     const size_t nAsk = static_cast<size_t>(std::min(ui64Size, kMaxCallBytes));
     // MSG_TRUNC makes the call report the datagram's whole length even when only part of it

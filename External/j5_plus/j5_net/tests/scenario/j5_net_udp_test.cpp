@@ -162,17 +162,17 @@ TEST(UdpTransport, RefusesMissingArguments)
     std::string strFrom = "x";
     EXPECT_EQ(
         CJ5NetUdp::UdpSocketReceiveFrom(INVALID_UDP_SOCKET, 4, 0, false, &strFrom, buf, nullptr, nullptr),
-        COMMUNICATION_ERROR_INVALID_ARG);
+        COMMUNICATION_ERROR_ARGUMENT);
     EXPECT_EQ(CJ5NetUdp::UdpSocketReceiveFrom(sock.Get(), 0, 0, false, nullptr, buf, nullptr, nullptr),
-              COMMUNICATION_ERROR_INVALID_ARG);
+              COMMUNICATION_ERROR_ARGUMENT);
     EXPECT_EQ(CJ5NetUdp::UdpSocketReceiveFrom(sock.Get(), 4, 0, false, nullptr, nullptr, nullptr, nullptr),
-              COMMUNICATION_ERROR_INVALID_ARG);
+              COMMUNICATION_ERROR_ARGUMENT);
     EXPECT_EQ(CJ5NetUdp::UdpSocketSendTo(INVALID_UDP_SOCKET, "127.0.0.1", 9, 4, 0, buf, nullptr, nullptr),
-              COMMUNICATION_ERROR_INVALID_ARG);
+              COMMUNICATION_ERROR_ARGUMENT);
     EXPECT_EQ(CJ5NetUdp::UdpSocketSendTo(sock.Get(), "127.0.0.1", 9, 0, 0, buf, nullptr, nullptr),
-              COMMUNICATION_ERROR_INVALID_ARG);
+              COMMUNICATION_ERROR_ARGUMENT);
     EXPECT_EQ(CJ5NetUdp::UdpSocketSendTo(sock.Get(), "127.0.0.1", 9, 4, 0, nullptr, nullptr, nullptr),
-              COMMUNICATION_ERROR_INVALID_ARG);
+              COMMUNICATION_ERROR_ARGUMENT);
     EXPECT_FALSE(CJ5NetUdp::UdpSocketClose(INVALID_UDP_SOCKET));
 }
 
@@ -203,7 +203,7 @@ TEST(UdpTransport, UnreadableDestinationSendsNothing)
     for (const char* pszAddress : {"", "unit-1", "192.168.1.300"}) {
         EXPECT_EQ(CJ5NetUdp::UdpSocketSendTo(sock.Get(), pszAddress, peer.Port(), datagram.size(), 3,
                                              datagram.data(), nullptr, &iErr),
-                  COMMUNICATION_ERROR_INVALID_ARG)
+                  COMMUNICATION_ERROR_ARGUMENT)
             << pszAddress;
     }
 }

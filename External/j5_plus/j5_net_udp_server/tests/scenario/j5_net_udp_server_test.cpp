@@ -345,6 +345,10 @@ TEST_F(UdpServerTest, ListensOnLoopbackUnlessAnAddressIsSet)
     EXPECT_EQ(m_pServer->GetListenAddress(), "127.0.0.1");
     CJ5NetUdpServer server;
     EXPECT_EQ(server.GetListenAddress(), "127.0.0.1");
+    // Bound to loopback only, the server leaves its port free on every other address; bound to
+    // every address it would not.
+    const CRawUdp beside("127.0.0.2", m_ui16ServerPort);
+    EXPECT_TRUE(beside.IsBound()) << "the server holds more than 127.0.0.1";
 
     CJ5NetUdpServer any(m_client.Port(), 0);
     any.SetListenAddress("0.0.0.0");
