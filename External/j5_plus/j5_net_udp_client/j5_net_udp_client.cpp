@@ -239,6 +239,17 @@ bool CJ5NetUdpClient::LclSendRequest(J5_MSG_UDP_CODE eCode, const uint8_t* pPayl
     return LclSend(m_ui16SendTimeOut, hdr, pPayload) == COMMUNICATION_ERROR_NONE;
 }
 
+bool CJ5NetUdpClient::LclSendForAcceptance(J5_MSG_UDP_CODE eCode, const uint8_t* pPayload, bool* pbAccepted)
+{
+    CJ5NetHeaderUdp hdr;
+    if (!LclSendRequest(eCode, pPayload) ||
+        LclReceive(m_ui16ReceiveTimeOut, &hdr, nullptr, 0) != COMMUNICATION_ERROR_NONE)
+        return false;
+    if (pbAccepted != nullptr)
+        *pbAccepted = hdr.GetResult() == 1;
+    return true;
+}
+
 bool CJ5NetUdpClient::LclSendGetJ5PlusInfo(CJ5NetUdpClientDeviceInfoList* pList)
 {
     if (!LclSendRequest(J5_MSG_UDP_CODE_GET_J5PLUS_INFO, nullptr))
@@ -286,13 +297,7 @@ bool CJ5NetUdpClient::LclSendGetJ5PlusExInfo(CJ5NetUdpClientDeviceExInfoElm* pEl
 
 bool CJ5NetUdpClient::LclSendSetJ5PlusInfo(const CJ5NetUdpClientDeviceInfoElm& elm, bool* pbAccepted)
 {
-    CJ5NetHeaderUdp hdr;
-    if (!LclSendRequest(J5_MSG_UDP_CODE_SET_J5PLUS_INFO, elm.GetDataPtr()) ||
-        LclReceive(m_ui16ReceiveTimeOut, &hdr, nullptr, 0) != COMMUNICATION_ERROR_NONE)
-        return false;
-    if (pbAccepted != nullptr)
-        *pbAccepted = hdr.GetResult() == 1;
-    return true;
+    return LclSendForAcceptance(J5_MSG_UDP_CODE_SET_J5PLUS_INFO, elm.GetDataPtr(), pbAccepted);
 }
 
 bool CJ5NetUdpClient::LclSendGetTestOperationStatus(TEST_OPERATION_STATUS* peStatus)
@@ -309,26 +314,14 @@ bool CJ5NetUdpClient::LclSendGetTestOperationStatus(TEST_OPERATION_STATUS* peSta
 
 bool CJ5NetUdpClient::LclSendSetDateTime(int64_t i64DateTime, bool* pbAccepted)
 {
-    CJ5NetHeaderUdp hdr;
     uint8_t aui8Time[J5_UDP_DATE_TIME_SIZE];
     UdpStoreU64(aui8Time, static_cast<uint64_t>(i64DateTime));
-    if (!LclSendRequest(J5_MSG_UDP_CODE_SET_DATE_TIME, aui8Time) ||
-        LclReceive(m_ui16ReceiveTimeOut, &hdr, nullptr, 0) != COMMUNICATION_ERROR_NONE)
-        return false;
-    if (pbAccepted != nullptr)
-        *pbAccepted = hdr.GetResult() == 1;
-    return true;
+    return LclSendForAcceptance(J5_MSG_UDP_CODE_SET_DATE_TIME, aui8Time, pbAccepted);
 }
 
 bool CJ5NetUdpClient::LclSendShutdown(bool* pbAccepted)
 {
-    CJ5NetHeaderUdp hdr;
-    if (!LclSendRequest(J5_MSG_UDP_CODE_SHUTDOWN, nullptr) ||
-        LclReceive(m_ui16ReceiveTimeOut, &hdr, nullptr, 0) != COMMUNICATION_ERROR_NONE)
-        return false;
-    if (pbAccepted != nullptr)
-        *pbAccepted = hdr.GetResult() == 1;
-    return true;
+    return LclSendForAcceptance(J5_MSG_UDP_CODE_SHUTDOWN, nullptr, pbAccepted);
 }
 
 bool CJ5NetUdpClient::LclSendGetRecordStorageCapacity(uint64_t* pui64Total, uint64_t* pui64Used)

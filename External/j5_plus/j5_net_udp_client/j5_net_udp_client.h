@@ -76,6 +76,9 @@ private:
     bool LclIsEnableOpen() const;
     // Sends a request of this kind with its payload (the length its kind carries).
     bool LclSendRequest(j5_net::J5_MSG_UDP_CODE eCode, const uint8_t* pPayload);
+    // Sends the request and reads one answer: true when it came, and `pbAccepted` (may be null)
+    // then tells whether its result is 1.
+    bool LclSendForAcceptance(j5_net::J5_MSG_UDP_CODE eCode, const uint8_t* pPayload, bool* pbAccepted);
 
     bool LclSendGetJ5PlusInfo(CJ5NetUdpClientDeviceInfoList* pList);
     bool LclSendGetJ5PlusInfoElm(CJ5NetUdpClientDeviceInfoElm* pElm);
