@@ -316,10 +316,16 @@ bool CJ5RandomOpeCtrl::ExcStart(bool bKeepCtrl, bool bFromRemote,
         } else if (iKind == 2 && m_parts.pSor) {
             m_parts.pSor->SetEqRestart();
         }
-        if (bFromRemote)
+        if (bFromRemote) {
             LclNotify(random::NOTIFY_RMT_EXC_START, nullptr);
-        else
-            m_testInfo = info;
+        } else {
+            {
+                // The energy-manager link's observer reads it under the engine lock.
+                std::lock_guard lock(m_mtxLock);
+                m_testInfo = info;
+            }
+            m_wrxLink.NotifyTestInfo();
+        }
         (void)m_dev.RefrectLedChStatus(false, nullptr);
         (void)LclPrepareExc(true);
         if (iKind == 2 && m_parts.pSor && m_parts.pSor->GetBeginFreqUsed()) {
@@ -398,9 +404,7 @@ bool CJ5RandomOpeCtrl::GetWrxCtrlStat(wrx_ctrl::CWrxCtrlStat* pStat) const
 {
     if (pStat == nullptr)
         return false;
-    std::lock_guard lock(m_mtxLock);
-    *pStat = m_wrxStat;
-    return true;
+    return m_wrxLink.GetStat(pStat);
 }
 
 bool CJ5RandomOpeCtrl::GetStatusHead(random::CRandomOpeStatHead* pHead) const

@@ -20,6 +20,7 @@
 #include "random_hw/random_hw_ope_cmd.h"
 #include "random_hw/random_hw_ope_parts.h"
 #include "random_hw/random_hw_ror_nbr.h"
+#include "random_hw/random_hw_wrx_link.h"
 #include "random_hw/random_notify.h"
 #include "test_record/test_record_test_info.h"
 #include "wrx_ctrl/wrx_ctrl_param.h"
@@ -96,7 +97,7 @@ bool IsAbort(END_STAT eStat);
 //   `m_mtxCmd` is held, never the other way round; the parts' own locks come after it.
 //   Notifications are raised after it is released.
 // - Requests to the control thread are single atomics read once per pass of the run loop.
-class CJ5RandomOpeCtrl final : public CRandomHwCmdHost {
+class CJ5RandomOpeCtrl final : public CRandomHwCmdHost, public CRandomHwWrxHost {
 public:
     using OPE_STAT = com_def::comdefconst::OPE_STAT;
     using END_STAT = com_def::comdefconst::END_STAT;
@@ -236,6 +237,14 @@ public:
     bool GetBandSweepEnableOperator() const override;
     void SetBandSweepEnableOperator(bool bEnable) override;
 
+    // ---- What the energy-manager link uses (`CRandomHwWrxHost`) ----
+
+    std::mutex& GetEngineLock() override { return m_mtxLock; }
+    void ReadStatus(CRandomHwWrxSnapshot* pSnap) override;
+    void GetTestInfo(test_record::CTestRecordTestInfo* pInfo) override;
+    void RequestEnergyManagerStop() override;
+    void SetAirflowCheck(bool bCheck) override { m_bAirflowCheck = bCheck; }
+
 private:
     // Where the level schedule stands, as the status shows it.
     struct CScheduleElm {
@@ -313,7 +322,7 @@ private:
     com_system::CComEnvInpInfo m_envInp;
     com_system::CComEnvExcSys m_envExcSys;
     com_def::CComDefCtrlUnitInfo m_ctrlUnitInfo;
-    test_record::CTestRecordTestInfo m_testInfo;
+    test_record::CTestRecordTestInfo m_testInfo;  // written under the command mutex and the engine lock
 
     // ---- Derived settings (group 2) ----
     CRandomHwRunSettings m_set;
@@ -481,13 +490,13 @@ private:
     std::atomic<random::NotifyCallback> m_pfnNotify{nullptr};
     std::array<std::atomic<bool>, 6> m_aNotifyPending{};  // codes 5 to 10
 
-    // ---- Energy-manager link ----
-    wrx_ctrl::CWrxCtrlParam m_wrxParam;
-    wrx_ctrl::CWrxCtrlStat m_wrxStat;  // engine lock
-
     // ---- Locks (group 9) ----
     mutable std::mutex m_mtxCmd;   // one command at a time
     mutable std::mutex m_mtxLock;  // the engine lock
+
+    // ---- Energy-manager link: declared last, so that its observer and receive threads end
+    // before anything they read is destroyed ----
+    CRandomHwWrxLink m_wrxLink{*this};
 };
 
 // The engine of the process, built when the library loads.

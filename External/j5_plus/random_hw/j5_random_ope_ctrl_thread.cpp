@@ -342,6 +342,9 @@ bool CJ5RandomOpeCtrl::LclPrepareExc(bool bKeep)
     std::fill(m_aRespCf.begin(), m_aRespCf.end(), 0.0);
     m_bWrxSelfCheck1 = false;
     m_bWrxSelfCheck2 = false;
+    // The run starts with schedule entry 0, or the level schedule's element.
+    m_wrxLink.SetScheduleIndex(m_set.bLevelSchedule ? static_cast<int32_t>(m_levelSchedule.GetElmIndex())
+                                                    : 0);
     return true;
 }
 

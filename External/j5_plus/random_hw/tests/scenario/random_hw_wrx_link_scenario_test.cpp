@@ -182,3 +182,29 @@ TEST_F(RandomHwWrxLinkScenario, RefusedStartsLeaveNothingRunning)
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's own link: started through the engine, the unit's airflow check refuses the
+// preparation of a run until the unit is ready again, and the state record reaches the client.
+TEST_F(RandomHwWrxLinkScenario, EngineRefusesPreparationWhileTheAirflowIsChecked)
+{
+    CFakeCtrlParts* pFake = nullptr;
+    CJ5RandomOpeCtrl engine(FakeParts(&pFake));
+    m_pManager->SetState("READY");
+    CWrxCtrlStat stat;
+    ASSERT_TRUE(engine.StartWrxCommunication(Param(true), false, "a.rnd",
+                                             j5_plus::common::language::LANGUAGE_MODE(0), &stat));
+    EXPECT_TRUE(stat.GetEnableStartExcite());
+    EXPECT_TRUE(engine.PrepExc(false));
+    m_pManager->SetState("AIRFLOW_CHECK");
+    ASSERT_TRUE(WaitUntil([&] { return !engine.PrepExc(false); }, 10s))
+        << "the airflow check never held it back";
+    ASSERT_TRUE(engine.GetWrxCtrlStat(&stat));
+    EXPECT_EQ(stat.GetEmState(), wrxctrldef::EM_STATE_AIRFLOW_CHECK);
+    m_pManager->SetState("READY");
+    ASSERT_TRUE(WaitUntil([&] { return engine.PrepExc(false); }, 10s));
+    engine.EndWrxCommunication();
+}
+
+}  // namespace
