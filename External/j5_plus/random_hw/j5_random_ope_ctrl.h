@@ -309,6 +309,7 @@ private:
     void LclElapsed(uint32_t* pui32Elapsed, bool* pbCounting) const;
     // The tone data indices into the status, for a later resume.
     void LclSaveToneIndices();
+    void LclBlinkAbortLeds();
     // The bands' status for the status writer; `m_mtxCmd` held.
     void LclSnapshotBands();
     CRandomHwLevelSchedule::ELM_STAT LclQuerySchedule(CScheduleElm* pElm);

@@ -342,18 +342,8 @@ bool CJ5RandomOpeCtrl::LclTakeTestBegin(const com_system::CComModuleInfo& module
             return false;
     }
     m_bSorRorStart0dB = m_set.iTestKind >= 2 && base.GetSorRorStart0dB();
-    if (m_def.GetDefAuxEnable()) {
-        random::CRandomDefAux aux = m_def.GetDefAux();
-        for (uint64_t i = 0; i < aux.GetElmNum(); ++i) {
-            random::CRandomDefAuxElm elm = aux.GetElmByIndex(i);
-            if (elm.GetLog()) {
-                elm.SetMinData(std::log(elm.GetMinData()));
-                elm.SetMaxData(std::log(elm.GetMaxData()));
-                (void)aux.Change(i, elm);
-            }
-        }
-        m_def.SetDefAux(aux);
-    }
+    // The auxiliary outputs keep the data range of a log-scaled output as logarithms: the output
+    // part takes them once from the definition, which therefore stays as the client sent it.
 
     // 17, 18: where the interrupted run stood.
     m_bResumeStat = pCtrlData != nullptr && pStat != nullptr && RestoreCtrlData(*pCtrlData, *pStat);

@@ -142,7 +142,7 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
         LclRunEnd(boardReason());
         return;
     }
-    pCtrl->SetDriveSpec(m_aObsDrive, m_aObsBandMap, false);
+    pCtrl->SetDriveSpec(m_aObsDrive, m_aObsBandMap, false, true, m_dLevel.load());
     pCtrl->Prefill();
     if (!m_bExcSysReady.load()) {
         m_run.bExcSysFault = true;
@@ -340,7 +340,7 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
                     // once the drive generator has settled on it.
                     m_run.bTransition1 = false;
                     m_run.bTransition2 = true;
-                    pCtrl->SetDriveSpec(m_aObsDrive, m_aObsBandMap, true);
+                    pCtrl->SetDriveSpec(m_aObsDrive, m_aObsBandMap, false, true, m_dLevel.load());
                     continue;
                 }
                 if (m_run.bTransition2) {
@@ -426,7 +426,7 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
             }
             pCtrl->SetAmpProbAccum(false);
             m_bWrxSelfCheck2 = false;
-            pCtrl->SetDriveSpec(m_aObsDrive, m_aObsBandMap, drive.bSettleRestart);
+            pCtrl->SetDriveSpec(m_aObsDrive, m_aObsBandMap, true, drive.bSettleRestart, m_dLevel.load());
         } else {
             m_bStable = drive.bCtrlRunning;
         }
@@ -641,7 +641,7 @@ bool CJ5RandomOpeCtrl::LclBandSweepStep()
         lock.unlock();
         CRandomHwOpeDriveResult drive;
         if (ctrl.UpdateDrive(m_aObsDrive, m_aObsBandMap, false, true, &drive))
-            ctrl.SetDriveSpec(m_aObsDrive, m_aObsBandMap, drive.bSettleRestart);
+            ctrl.SetDriveSpec(m_aObsDrive, m_aObsBandMap, true, drive.bSettleRestart, m_dLevel.load());
         lock.lock();
         m_bBandChange = false;
     }

@@ -203,9 +203,10 @@ public:
 
     // Clears the synthesis state before a run; `bResume` keeps the crest-factor state.
     virtual void ResetDriveSource(bool bResume) = 0;
-    // Hands a new drive spectrum to the drive generator.
+    // Hands a new drive spectrum to the drive generator, at the level `dLevel` (dB); `bRamp`
+    // false replaces the drive at once (the output is down), true ramps towards it.
     virtual void SetDriveSpec(std::span<const double> aDriveAmp, std::span<const int64_t> aBandMap,
-                              bool bSettleRestart) noexcept = 0;
+                              bool bRamp, bool bSettleRestart, double dLevel) noexcept = 0;
     // The level changed: the next hand-over refreshes the drive level.
     virtual void MarkLevelChanged() = 0;
     virtual void ForceDriveRefresh() = 0;
@@ -248,7 +249,7 @@ public:
     // Rescales the amplitude axis to the linear level times the maximum reference rms.
     virtual void RescaleAmpProb(double dLinLevel) = 0;
     // Response crest factors of the analysed channels, in list order.
-    virtual void GetCrestFactors(std::span<double> aCf) const = 0;
+    virtual void GetCrestFactors(std::span<double> aCf) = 0;
 
     // ---- Results ----
 
@@ -257,8 +258,6 @@ public:
     // Any thread: the tolerance records of the reference, its bands and the channels into the
     // status (the caller holds the status's lock).
     virtual void CopyTolStatus(random::CRandomOpeStat* pStat) const = 0;
-    // Red LEDs of the channels that ended the run.
-    virtual void BlinkAbortLeds(j5_hw::CJ5HwDevCtrl& dev, const random::CRandomDef& def) = 0;
     // Measured data from the control: spectra, channel rows, long-term spectra and control
     // ratio; with `bWithRef` the moving reference and its tolerance lines too.
     [[nodiscard]] virtual bool FillOpeData(random::CRandomData* pData, bool bWithRef) = 0;

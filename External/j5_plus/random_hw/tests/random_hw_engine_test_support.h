@@ -138,6 +138,37 @@ inline CRandomDef Definition()
     return def;
 }
 
+// The plain random test of `Definition` made to run under control in a few seconds: up to
+// 500 Hz on 100 lines (5 Hz, a 0.2 s analysis frame), blocks of 4 frames averaged over 4
+// blocks, standard equalisation and loop check, and an abort at ±6 dB once 40 Hz of the band
+// lie outside.
+inline CRandomDef ControlledDefinition()
+{
+    CRandomDef def = Definition();
+    CRandomDefBase base = def.GetDefBase();
+    base.SetFreqRange(j5_plus::com_def::comdefsystemconst::FMAX(15));  // 500 Hz
+    base.SetNline(j5_plus::com_def::comdefsystemconst::NLINE(9));      // 100 lines
+    base.SetObsFreq(500.0);
+    base.SetCtrlAveM(4);
+    base.SetCtrlAveE(4);
+    CRandomDefEquMode equ;
+    (void)equ.SetEquMode(CRandomDefEquMode::EQU_MODE(1));  // standard
+    base.SetDefEquMode(equ);
+    CRandomDefLoopCheck chk;
+    (void)chk.SetLoopCheck(CRandomDefLoopCheck::CHECK_MODE(1));  // standard
+    base.SetDefLoopCheck(chk);
+    def.SetDefBase(base);
+    CRandomDefRef ref = def.GetDefRef();
+    j5_plus::com_random::CComRandomDefTol tol;
+    tol.SetLowerUsed(true);
+    tol.SetAbortUpper(4.0);
+    tol.SetAbortLower(0.25);
+    tol.SetAbortWidth(40.0);
+    ref.SetDefTol(tol);
+    def.SetDefRef(ref);
+    return def;
+}
+
 // Stand-in control parts; see the file comment. Board callbacks and the control thread both
 // reach them, so their state is atomic.
 class CFakeCtrlParts final : public CRandomHwCtrlParts {
@@ -251,7 +282,9 @@ public:
 
     // ---- Drive source ----
     void ResetDriveSource(bool) override { m_bReady = false; }
-    void SetDriveSpec(std::span<const double>, std::span<const int64_t>, bool) noexcept override {}
+    void SetDriveSpec(std::span<const double>, std::span<const int64_t>, bool, bool, double) noexcept override
+    {
+    }
     void MarkLevelChanged() override {}
     void ForceDriveRefresh() override {}
     void ClearCachedPhase() override {}
@@ -329,14 +362,13 @@ public:
     // ---- Amplitude probability and results ----
     void SetAmpProbAccum(bool) override {}
     void RescaleAmpProb(double) override {}
-    void GetCrestFactors(std::span<double>) const override {}
+    void GetCrestFactors(std::span<double>) override {}
     void GetCheckStatus(CRandomHwCheckStatus* pStatus) const override
     {
         pStatus->dRefRms = 1.0;
         pStatus->dRespRms = 1.0;
     }
     void CopyTolStatus(CRandomOpeStat*) const override {}
-    void BlinkAbortLeds(j5_plus::j5_hw::CJ5HwDevCtrl&, const CRandomDef&) override {}
     bool FillOpeData(CRandomData*, bool) override { return true; }
     bool FillAmpProb(CRandomData*, double) override { return true; }
 
