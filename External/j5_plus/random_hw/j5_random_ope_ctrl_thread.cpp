@@ -6,6 +6,7 @@
 #include "common/pthread_func.h"
 #include "common/scaled_clock.h"
 #include "random_hw/j5_random_ope_ctrl.h"
+#include "random_hw/random_hw_abort_leds.h"
 
 #include <algorithm>
 #include <chrono>
@@ -399,60 +400,13 @@ void CJ5RandomOpeCtrl::LclApplyLevel(double dLevel, double dTolLooseAdj, bool bF
     }
 }
 
-// The red LEDs of the input channels that ended the run: on an abort of the control step the
-// channels that report it (all control channels for the control response or a tone), after a
-// failed loop check the channels whose gain moved too far, and all control channels whenever
-// the head reports an abort.
+// The red LEDs of the input channels that ended the run, from a copy of the status.
 void CJ5RandomOpeCtrl::LclBlinkAbortLeds()
 {
-    const auto& inp = m_def.GetDefInpChList();
-    const auto blink = [&](uint64_t ui64Index) {
-        if (ui64Index >= inp.GetChNum())
-            return;
-        const com_system::CComEnvInpChInfo& ch = inp.GetInpCh(ui64Index);
-        (void)m_dev.BlinkErrRedLedInCh(static_cast<unsigned int>(ch.GetModuleID()),
-                                       static_cast<unsigned int>(ch.GetChNo()), nullptr);
-    };
-    const auto blinkControl = [&] {
-        for (uint64_t i = 0; i < inp.GetChNum(); ++i)
-            if (static_cast<int32_t>(inp.GetInpCh(i).GetInpChMode()) == 2)
-                blink(i);
-    };
     random::CRandomOpeStat stat;
     {
         std::lock_guard lock(m_mtxLock);
         stat = m_stat;
     }
-    const int32_t iEnd = static_cast<int32_t>(m_eEndStat.load());
-    if (iEnd == 4) {
-        const auto* pResp = stat.GetOpeStatRespPtr();
-        if (pResp->GetAbortU() || pResp->GetAbortL() || pResp->GetAbortR())
-            blinkControl();
-        for (uint64_t i = 0; i < stat.GetElmNum(); ++i) {
-            const auto* pCh = stat.GetOpeStatInpChPtr(i);
-            bool bAbort =
-                pCh->GetAbortU() || pCh->GetAbortL() || pCh->GetAbortR() || pCh->GetOpeStatTol().GetAbort();
-            for (uint64_t e = 0; e < pCh->GetElmNum(); ++e)
-                bAbort = bAbort || pCh->GetElmByIndex(e).GetAbort();
-            if (bAbort)
-                blink(pCh->GetChIndex());
-        }
-        const auto* pTones = stat.GetOpeStatSorTonesPtr();
-        if (pTones->GetTonesActive()) {
-            for (uint64_t t = 0; t < pTones->GetElmNum(); ++t)
-                if (pTones->GetOpeStatSorToneElmPtr(t)->GetAbort()) {
-                    blinkControl();
-                    break;
-                }
-        }
-    } else if (iEnd == 7) {
-        for (uint64_t i = 0; i < stat.GetElmNum(); ++i) {
-            const auto* pCh = stat.GetOpeStatInpChPtr(i);
-            const int32_t iCode = static_cast<int32_t>(pCh->GetInpChStat());
-            if (iCode == 7 || iCode == 8)
-                blink(pCh->GetChIndex());
-        }
-    }
-    if (stat.GetOpeStatHeadPtr()->GetAbort())
-        blinkControl();
+    BlinkAbortLeds(m_dev, m_def, stat, m_eEndStat.load());
 }

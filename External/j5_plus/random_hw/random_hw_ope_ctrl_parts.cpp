@@ -119,11 +119,7 @@ bool CRandomHwOpeCtrlParts::Restart(bool bKeep, double dLevel, double dWiden, do
 
 bool CRandomHwOpeCtrlParts::Resume(const random::CRandomData& data)
 {
-    const auto& gxy = data.GetMonitGxy();
-    std::vector<const CDataArrayCplxT<double>*> aGxy;
-    for (uint64_t c = 0; c < gxy.GetCol(); ++c)
-        aGxy.push_back(gxy.GetElmPtr(0, c));
-    return m_psd.Resume(data.GetCtrlRat(), data.GetMonitGxx(), aGxy);
+    return m_psd.Resume(data);
 }
 
 void CRandomHwOpeCtrlParts::GetObsRange(std::span<double> aDriveAmp, std::span<int64_t> aBandMap) const
@@ -354,31 +350,7 @@ void CRandomHwOpeCtrlParts::GetCheckStatus(CRandomHwCheckStatus* pStatus) const
 void CRandomHwOpeCtrlParts::CopyTolStatus(random::CRandomOpeStat* pStat) const
 {
     std::lock_guard lock(m_mtxStatus);
-    auto* pResp = pStat->GetOpeStatRespPtr();
-    pResp->SetOpeStatTol(m_status.refTol);
-    for (uint64_t i = 0; i < pResp->GetElmNum() && i < m_status.aRefTolExt.size(); ++i)
-        *pResp->GetOpeStatTolExtPtr(i) = m_status.aRefTolExt[i];
-    if (m_iTestKind == 3) {
-        auto* pNbr = pStat->GetOpeStatRorNbrPtr();
-        for (uint64_t i = 0; i < pNbr->GetElmNum() && i < m_status.aRefBand.size(); ++i)
-            *pNbr->GetOpeStatTolNbrPtr(i) = m_status.aRefBand[i];
-    } else if (m_iTestKind == 4) {
-        auto* pEx = pStat->GetOpeStatRorNbrExPtr();
-        for (uint64_t i = 0; i < pEx->GetElmNum() && i < m_status.aRefBand.size(); ++i)
-            pEx->GetOpeStatRorNbrExElmPtr(i)->SetOpeStatTolNbr(m_status.aRefBand[i]);
-    }
-    for (size_t k = 0; k < m_status.aTolChIndex.size() && k < m_status.aChTol.size(); ++k) {
-        for (uint64_t i = 0; i < pStat->GetElmNum(); ++i) {
-            auto* pCh = pStat->GetOpeStatInpChPtr(i);
-            if (pCh->GetChIndex() != m_status.aTolChIndex[k])
-                continue;
-            pCh->SetOpeStatTol(m_status.aChTol[k]);
-            if (k < m_status.aChTolExt.size())
-                for (uint64_t e = 0; e < pCh->GetElmNum() && e < m_status.aChTolExt[k].size(); ++e)
-                    (*pCh)[e] = m_status.aChTolExt[k][e];
-            break;
-        }
-    }
+    CRandomHwPsdCtrl::WriteTolStatus(m_status, pStat);
 }
 
 bool CRandomHwOpeCtrlParts::FillOpeData(random::CRandomData* pData, bool bWithRef)

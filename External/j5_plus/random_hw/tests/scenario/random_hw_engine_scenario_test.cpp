@@ -57,6 +57,10 @@ class EngineOnEmulator : public j5_test::TempDirTest {
 protected:
     void SetUp() override
     {
+        // The board's ring holds a few frames of 28 ms: at most twice real time, so a loaded
+        // machine running sanitized builds keeps the wave threads ahead of the DMA.
+        m_pScale = std::make_unique<j5_plus::common::ScopedTimeScale>(
+            std::min(j5_plus::common::GetTimeScale(), 2.0));
         {
             std::lock_guard lock(Log().mtx);
             Log().aEntry.clear();
@@ -76,6 +80,7 @@ protected:
             (void)m_pEngine->TestEnd();
         m_pFake->pEngine = nullptr;
         m_pEngine.reset();
+        m_pScale.reset();
     }
 
     int32_t State() const { return static_cast<int32_t>(m_pEngine->GetOpeStat()); }
@@ -137,6 +142,7 @@ protected:
             m_aPolled.push_back(iState);
     }
 
+    std::unique_ptr<j5_plus::common::ScopedTimeScale> m_pScale;
     std::unique_ptr<CJ5RandomOpeCtrl> m_pEngine;
     CFakeCtrlParts* m_pFake = nullptr;
     j5_plus::test_record::CTestRecordTestInfo m_info;

@@ -26,8 +26,8 @@ class LoopOnEmulator : public j5_test::TempDirTest {
 protected:
     void SetUp() override
     {
-        // The real numerics must keep the board's ring filled: at most twice real time, so a
-        // sanitized build on a loaded machine keeps its margin.
+        // The board's ring holds a few frames of 28 ms: at most twice real time, so a loaded
+        // machine running sanitized builds keeps the wave threads ahead of the DMA.
         m_pScale = std::make_unique<j5_plus::common::ScopedTimeScale>(
             std::min(j5_plus::common::GetTimeScale(), 2.0));
         m_pEngine = std::make_unique<CJ5RandomOpeCtrl>(MakeRandomHwOpeParts());
