@@ -220,9 +220,8 @@ bool CRandomHwOpeCtrlParts::OnOutFrame(int32_t* pi32Buf, size_t nFrame, bool bPa
 {
     CRandomHwDriveOut::DRV_STAT eStat = j5_hw::j5_hw_const_def::DRV_STAT_REST;
     bool bNewlySettled = false;
-    const bool bResult =
-        m_out.PutFrame(pi32Buf, nFrame, bPause, bStop, &eStat, &m_store, &m_drvGen, m_bTone ? m_pTone : nullptr,
-                       &bNewlySettled);
+    const bool bResult = m_out.PutFrame(pi32Buf, nFrame, bPause, bStop, &eStat, &m_store, &m_drvGen,
+                                        m_bTone ? m_pTone : nullptr, &bNewlySettled);
     // A drive that has just settled makes the blocks collected under the old one worthless.
     if (bNewlySettled)
         m_ring.RequestDiscard();

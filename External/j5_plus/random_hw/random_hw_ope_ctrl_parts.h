@@ -120,7 +120,7 @@ private:
     CRandomHwInputRing m_ring;
     CRandomHwAuxLevelOut m_aux;
     CRandomHwInputBlock m_block;
-    CRandomHwRorMerge m_merge;           // random-on-random: the bands into the reference
+    CRandomHwRorMerge m_merge;             // random-on-random: the bands into the reference
     CRandomHwToneLink* m_pTone = nullptr;  // observes the set's tone part
     bool m_bTone = false;
     std::vector<double> m_aCtrlXfr;  // sine-on-random: the control transfer of the last block
