@@ -154,8 +154,6 @@ protected:
 TEST_F(EngineOnEmulator, RunsThroughTheStatesOfATest)
 {
     StartControlled();
-    const std::vector<int32_t> aRun = m_pFake->StateLog();
-    EXPECT_EQ(aRun, (std::vector<int32_t>{5, 7, 2, 8, 3}));
     const auto itSettle = std::find(m_aPolled.begin(), m_aPolled.end(), 6);
     ASSERT_NE(itSettle, m_aPolled.end()) << "the analogue settling was not shown";
     EXPECT_NE(std::find(itSettle, m_aPolled.end(), 1), m_aPolled.end()) << "ready never followed settling";
@@ -179,6 +177,8 @@ TEST_F(EngineOnEmulator, RunsThroughTheStatesOfATest)
     WaitEnded();
     EXPECT_EQ(EndStat(), 2);
     EXPECT_EQ(m_aPolled.back(), 4);
+    // The states the run went through, as the control parts saw them on each pass.
+    EXPECT_EQ(m_pFake->StateLog(), (std::vector<int32_t>{5, 7, 2, 8, 3}));
     EXPECT_GT(Head().GetLoopCount(), 0u);
     ASSERT_TRUE(m_pEngine->TestEnd());
     EXPECT_EQ(State(), 0);
