@@ -3,7 +3,7 @@
 #include "common/log_line.h"
 #include "common/scaled_clock.h"
 #include "common/serial_data.h"
-#include "j5_net_tcp_server/j5_net_header_tcp.h"
+#include "j5_net/j5_net_header_tcp.h"
 #include "j5_net_tcp_server/j5_net_tcp_server_base.h"
 #include "test_record/test_record_test_info.h"
 
@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -36,8 +37,8 @@ namespace {
 constexpr uint64_t kReceiveChunk = 256u << 10;
 // The accept thread looks at its stop event between two waits of this length.
 constexpr std::chrono::milliseconds kAcceptWaitStep{20};
-// How long a new connection may wait for a receive thread that is ending.
-constexpr std::chrono::milliseconds kSlotGrace{20};
+// How long a new connection may wait for the receive thread of a closed connection to end.
+constexpr std::chrono::milliseconds kSlotGrace{1000};
 
 std::string Hex(uint32_t ui32)
 {
@@ -369,11 +370,14 @@ void j5_plus::j5_net_tcp_server::CJ5NetTcpServer::LclAcceptThread(PORT_STATE* pP
             }
             int32_t i32Slot = LclReceiveThreadExitCheck(port, &bOwnerLost);
             // A client that closed a connection and opens the next at once finds its old slot
-            // still busy until that receive thread has seen the close: give it a moment.
-            const ScaledClock::time_point tpGrace = ScaledClock::now() + kSlotGrace;
-            while (i32Slot < 0 && !bOwnerLost && ScaledClock::now() < tpGrace) {
-                common::SleepFor(std::chrono::milliseconds(1));
-                i32Slot = LclReceiveThreadExitCheck(port, &bOwnerLost);
+            // busy until that receive thread has seen the close: the new connection waits for
+            // it. A third connection beside two live ones is still closed at once.
+            if (i32Slot < 0 && LclIsSlotEnding(port)) {
+                const ScaledClock::time_point tpGrace = ScaledClock::now() + kSlotGrace;
+                while (i32Slot < 0 && !bOwnerLost && ScaledClock::now() < tpGrace) {
+                    common::SleepFor(std::chrono::milliseconds(1));
+                    i32Slot = LclReceiveThreadExitCheck(port, &bOwnerLost);
+                }
             }
             if (bOwnerLost)
                 LclReceiveThreadErr(false);
@@ -415,10 +419,11 @@ bool j5_plus::j5_net_tcp_server::CJ5NetTcpServer::LclReceiveStart(PORT_STATE& po
     conn.ui64Id = sm_ui64LastConnection.fetch_add(1) + 1;
     slot.iState = 1;
     slot.ui64Connection = conn.ui64Id;
+    slot.iWatch = ::fcntl(socket.Get(), F_DUPFD_CLOEXEC, 0);
     try {
         slot.thread = std::thread(&CJ5NetTcpServer::LclReceiveThread, conn, std::move(socket));
     } catch (const std::system_error&) {
-        slot.iState = 0;
+        LclSlotClear(slot);
         return false;
     }
     slot.bUse = true;
@@ -501,9 +506,7 @@ int32_t j5_plus::j5_net_tcp_server::CJ5NetTcpServer::LclReceiveThreadExitCheck(P
                 uint64_t ui64Owner = slot.ui64Connection;
                 *pbOwnerLost |= sm_ui64OwnerConnection.compare_exchange_strong(ui64Owner, 0);
             }
-            slot.bUse = false;
-            slot.iState = 0;
-            slot.ui64Connection = 0;
+            LclSlotClear(slot);
         }
         if (!slot.bUse && i32Free < 0)
             i32Free = static_cast<int32_t>(i);
@@ -517,20 +520,38 @@ void j5_plus::j5_net_tcp_server::CJ5NetTcpServer::LclReceiveThreadEndWait(PORT_S
     for (THREAD_STATE_ELM_TAG& slot : port.aSlots) {
         if (slot.bUse && slot.thread.joinable())
             slot.thread.join();
-        slot.bUse = false;
-        slot.iState = 0;
-        slot.ui64Connection = 0;
+        LclSlotClear(slot);
     }
 }
 
 void j5_plus::j5_net_tcp_server::CJ5NetTcpServer::LclReceiveThreadStateClear(PORT_STATE& port)
 {
     std::lock_guard lock(port.mtxSlots);
-    for (THREAD_STATE_ELM_TAG& slot : port.aSlots) {
-        slot.bUse = false;
-        slot.iState = 0;
-        slot.ui64Connection = 0;
+    for (THREAD_STATE_ELM_TAG& slot : port.aSlots)
+        LclSlotClear(slot);
+}
+
+void j5_plus::j5_net_tcp_server::CJ5NetTcpServer::LclSlotClear(THREAD_STATE_ELM_TAG& slot)
+{
+    if (slot.iWatch >= 0)
+        ::close(slot.iWatch);  // a plain close: a shutdown would end the connection itself
+    slot.iWatch = -1;
+    slot.bUse = false;
+    slot.iState = 0;
+    slot.ui64Connection = 0;
+}
+
+bool j5_plus::j5_net_tcp_server::CJ5NetTcpServer::LclIsSlotEnding(PORT_STATE& port)
+{
+    std::lock_guard lock(port.mtxSlots);
+    for (const THREAD_STATE_ELM_TAG& slot : port.aSlots) {
+        if (!slot.bUse || slot.iWatch < 0)
+            continue;
+        pollfd pfd{slot.iWatch, static_cast<short>(POLLRDHUP), 0};
+        if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
+            return true;
     }
+    return false;
 }
 
 void j5_plus::j5_net_tcp_server::CJ5NetTcpServer::LclReceiveThreadErr(bool bForced)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/thread_event.h"
-#include "j5_net_tcp_server/j5_net_def.h"
-#include "j5_net_tcp_server/j5_net_tcp.h"
+#include "j5_net/j5_net_tcp.h"
+#include "j5_net/j5_net_tcp_def.h"
 #include "j5_net_tcp_server/j5_net_tcp_server_setting.h"
 
 #include <atomic>
@@ -31,6 +31,9 @@ struct THREAD_STATE_ELM_TAG {
     std::thread thread;
     std::atomic<int32_t> iState{0};
     uint64_t ui64Connection = 0;  // the connection served, for the lost-connection stop
+    // A second descriptor of that connection, only ever polled: it tells the accept thread that
+    // the peer has gone before the receive thread has noticed.
+    int iWatch = -1;
 };
 
 // The controller's TCP server: a control port and a status port, each with one accept thread
@@ -146,6 +149,10 @@ private:
     static int32_t LclReceiveThreadExitCheck(PORT_STATE& port, bool* pbOwnerLost);
     static void LclReceiveThreadEndWait(PORT_STATE& port);
     static void LclReceiveThreadStateClear(PORT_STATE& port);
+    // Frees a slot's bookkeeping (not its thread); under the slot lock.
+    static void LclSlotClear(THREAD_STATE_ELM_TAG& slot);
+    // Whether a busy slot serves a connection whose peer has closed; takes the slot lock.
+    static bool LclIsSlotEnding(PORT_STATE& port);
     // The stop on lost communication of the controlling type, when its test asked for it.
     static void LclReceiveThreadErr(bool bForced);
 

@@ -2,7 +2,7 @@
 
 #include "com_system/com_module_info.h"
 #include "common/serial_data.h"
-#include "j5_net_tcp_server/j5_net_def.h"
+#include "j5_net/j5_net_tcp_def.h"
 #include "j5_net_tcp_server/j5_net_tcp_server_base.h"
 #include "j5_net_tcp_server/j5_net_tcp_server_method.h"
 

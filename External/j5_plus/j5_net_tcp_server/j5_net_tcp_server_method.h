@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/serial_data.h"
-#include "j5_net_tcp_server/j5_net_def.h"
+#include "j5_net/j5_net_tcp_def.h"
 #include "j5_net_tcp_server/j5_net_tcp_server_base.h"
 #include "test_record/test_record_test_info.h"
 

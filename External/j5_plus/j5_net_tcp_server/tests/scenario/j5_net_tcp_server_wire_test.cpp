@@ -14,7 +14,7 @@ using wire::Bytes;
 
 Bytes DataFile(const std::string& name)
 {
-    return j5_test::HexFile(std::string(J5_TEST_DATA_DIR) + "/" + name);
+    return j5_test::HexFile(std::string(J5_NET_TEST_DATA_DIR) + "/" + name);
 }
 
 class ServerWire : public ServerTest {};

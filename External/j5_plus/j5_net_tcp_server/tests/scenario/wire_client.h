@@ -5,7 +5,7 @@
 // server is checked against the protocol and not against itself.
 
 #include "common/scaled_clock.h"
-#include "j5_net_tcp_server/tests/wire_form.h"
+#include "j5_net/tests/wire_form.h"
 
 #include <gtest/gtest.h>
 
