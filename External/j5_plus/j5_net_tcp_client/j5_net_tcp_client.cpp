@@ -2,7 +2,7 @@
 
 #include "common/log_line.h"
 #include "common/serial_data.h"
-#include "j5_net_tcp_server/j5_net_header_tcp.h"
+#include "j5_net/j5_net_header_tcp.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "j5_net/j5_net_tcp_def.h"
 #include "j5_net_tcp_client/j5_net_tcp_client.h"
-#include "j5_net_tcp_server/j5_net_def.h"
 
 #include <atomic>
 #include <cstdint>

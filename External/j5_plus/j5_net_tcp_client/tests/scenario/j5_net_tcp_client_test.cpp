@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -24,12 +23,10 @@ using namespace std::chrono_literals;
 static_assert(!std::is_copy_constructible_v<CJ5NetTcpClient> && !std::is_copy_assignable_v<CJ5NetTcpClient>,
               "a connection has one owner");
 
-// The server's hand-written fixtures: both sides speak the same bytes.
-Bytes ServerFixture(const std::string& name)
+// The protocol's hand-written fixtures: both sides speak the same bytes.
+Bytes ProtocolFixture(const std::string& name)
 {
-    const std::filesystem::path root =
-        std::filesystem::path(J5_TEST_DATA_DIR).parent_path().parent_path().parent_path();
-    return j5_test::HexFile((root / "j5_net_tcp_server" / "tests" / "data" / name).string());
+    return j5_test::HexFile(std::string(J5_NET_TEST_DATA_DIR) + "/" + name);
 }
 
 // Both connections of `client` to `server`.
@@ -67,7 +64,7 @@ TEST(J5NetTcpClientSend, RequestsGoOutInTheirWireForm)
         },
         10s));
     std::lock_guard lock(mtx);
-    EXPECT_TRUE(j5_test::SameBytes(ServerFixture("get_notify_list_count_request.hex"), seen[0].raw));
+    EXPECT_TRUE(j5_test::SameBytes(ProtocolFixture("get_notify_list_count_request.hex"), seen[0].raw));
     EXPECT_TRUE(seen[0].payload.empty());
     for (size_t i = 1; i < 4; ++i) {
         EXPECT_EQ(seen[i].header.length, seen[i].payload.size());

@@ -4,7 +4,7 @@
 // answers as each test scripts it, one thread per connection.
 
 #include "common/scaled_clock.h"
-#include "j5_net_tcp_server/tests/wire_form.h"
+#include "j5_net/tests/wire_form.h"
 
 #include <gtest/gtest.h>
 
