@@ -154,6 +154,14 @@ protected:
 TEST_F(EngineOnEmulator, RunsThroughTheStatesOfATest)
 {
     StartControlled();
+    // The control parts see the running state on the pass after it was set.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<int32_t> aLog = m_pFake->StateLog();
+            return !aLog.empty() && aLog.back() == 3;
+        },
+        30s))
+        << "the control parts never ran in state 3";
     const auto itSettle = std::find(m_aPolled.begin(), m_aPolled.end(), 6);
     ASSERT_NE(itSettle, m_aPolled.end()) << "the analogue settling was not shown";
     EXPECT_NE(std::find(itSettle, m_aPolled.end(), 1), m_aPolled.end()) << "ready never followed settling";
