@@ -192,7 +192,9 @@ public:
             std::unique_lock lock(m_mtxGate);
             m_bInGate = true;
             m_cvGate.notify_all();
-            m_cvGate.wait(lock, [&] { return m_bGateOpen; });
+            // Bounded, so that a test that forgets to open the gate fails instead of hanging.
+            (void)j5_plus::common::CondWaitFor(m_cvGate, lock, std::chrono::seconds(120),
+                                               [&] { return m_bGateOpen; });
             m_bInGate = false;
         }
         return GetRecord(pRecord);

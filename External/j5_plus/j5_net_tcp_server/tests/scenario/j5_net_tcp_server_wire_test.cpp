@@ -24,7 +24,8 @@ TEST_F(ServerWire, GoldenRequestGetsTheGoldenResponse)
     Start();
     wire::Client client = Ctrl();
     BeginRandom(client);
-    ASSERT_TRUE(j5_fake::CFakeTypeServer::NotifyCallback(3, nullptr));
+    // Through the engine: the callback was registered when the type's object was installed.
+    ASSERT_TRUE(F().random.Notify(3, nullptr));
 
     ASSERT_TRUE(client.SendBytes(DataFile("get_notify_list_count_request.hex")));
     const auto answer = client.Receive();
