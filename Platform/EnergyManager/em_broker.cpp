@@ -232,8 +232,13 @@ void plat_em::CEmBroker::LclServerThread() noexcept
                 Connection& conn = m_connections[i - 2];
                 if (conn.bClosing)
                     continue;
-                if ((aPoll[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0 &&
-                    (!LclRead(conn) || !LclHandleInput(conn, astrPutTopics))) {
+                if ((aPoll[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                    continue;
+                // A peer that sends its last requests and closes at once is read to its end in
+                // one go: what arrived before the end is still handled (and recorded).
+                const bool bOpen = LclRead(conn);
+                const bool bInputOk = LclHandleInput(conn, astrPutTopics);
+                if (!bOpen || !bInputOk) {
                     conn.out.clear();
                     conn.bClosing = true;
                 }
