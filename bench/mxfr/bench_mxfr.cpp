@@ -5,19 +5,31 @@
 // Regularised inverse: CMatMtxp::CalcIXfr against a straight per-line Gauss-Jordan solution of
 // the same normal equations, and MakeIxfr (the inverse plus its convolution coefficients), for
 // 4 outputs × 8 channels and 6 × 12 at 800 and 3200 lines.
+// Input frame handler: CMxfrCtrl::FuncInput per board frame of 1024 samples (conversion,
+// decimation, the sixth-order input low-pass, the limit check, collection into the block)
+// against the conversion of the same frame alone, for 8, 16 and 64 inputs at over-sampling
+// ratios 1, 5 and 40; the counter `share` is the handler's thread CPU time per frame as a
+// fraction of the frame period at the board rate (its real-time load).
 //   bench_mxfr --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 //   compare.py filters <json> BM_Interp_ZeroInserting BM_Interp_Polyphase
 //   compare.py filters <json> BM_IXfr_Reference BM_IXfr_CalcIXfr
+//   compare.py filters <json> BM_FuncInput_ConvertOnly BM_FuncInput
 #include "common/mat_mtxp.h"
+#include "j5_hw/j5_hw_dev_ctrl.h"
 #include "j5_mat/j5_mat_mfil.h"
 #include "j5_mat/tests/j5_mat_mfil_reference.h"
+#include "mxfr_func/mxfr_ctrl.h"
 #include "mxfr_func/mxfr_func.h"
+#include "mxfr_func/mxfr_loop_stat.h"
+#include "mxfr_func/tests/mxfr_ctrl_test_access.h"
+#include "mxfr_func/tests/mxfr_test_param.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -264,6 +276,133 @@ void BM_IXfr_MakeIxfr(benchmark::State& st)
 BENCHMARK(BM_IXfr_Reference)->J5_XFR_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IXfr_CalcIXfr)->J5_XFR_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IXfr_MakeIxfr)->J5_XFR_SIZES->Unit(benchmark::kMillisecond);
+
+// ---- Input frame handler ----
+
+constexpr uint64_t kFramePoints = 1024;  // board samples per channel and frame
+constexpr uint64_t kRingFrames = 16;
+
+// Analysis rates whose decimation ratios are 1, 5 and 40 (the board at 10240, 5120, 5120 Hz).
+double AnalysisRateOf(int64_t ratio)
+{
+    return ratio == 1 ? 10240.0 : ratio == 5 ? 1024.0 : 128.0;
+}
+
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    (void)clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// A board ring of seeded noise for `nInp` inputs, about 1 V rms.
+std::vector<int32_t> NoiseRing(uint64_t nInp)
+{
+    std::mt19937 gen(17);
+    std::normal_distribution<double> dist(0.0, 1.0 / 4.7063253012048196e-9);
+    std::vector<int32_t> a(kRingFrames * kFramePoints * nInp);
+    for (int32_t& w : a)
+        w = static_cast<int32_t>(dist(gen));
+    return a;
+}
+
+// A measurement of `nInp` control channels (two of them taking part in the matrices, which
+// `FuncInput` never touches) on 4096-sample blocks, so that a block spans several frames at
+// every ratio, with the input low-pass the engines switch on.
+struct InputRig {
+    InputRig(uint64_t nInp, int64_t ratio)
+    {
+        param = j5_test::SmallMxfrParam(2, nInp);
+        param.m_dFsamp = AnalysisRateOf(ratio);
+        param.m_dDeltaF = param.m_dFsamp / 4096.0;
+        param.m_dObsFreq = param.m_dFsamp / 2.56;
+        param.m_dObsFreqHigh = param.m_dObsFreq;
+        param.m_dObsFreqLow = 4.0 * param.m_dDeltaF;
+        param.m_uipNline = 1600;
+        param.m_uipNline1 = 1601;
+        param.m_uipNline2 = 3201;
+        param.m_uipNsamp = 4096;
+        param.m_uipNsamp2 = 8192;
+        param.m_uipNsamp4 = 16384;
+        param.m_uipNsampBuf = 8192;
+        param.m_uipNsampHalf = 2048;
+        param.m_uipFramePoints = kFramePoints;
+        param.m_bAllInpCh = false;
+        param.m_uipCtrlChNum = 2;
+        bOk = data.Create(param) &&
+              ctrl.SetCond(&param, &data, &list, &dev, &rmtOut, evDone.get(), evFail.get(), true, 52, false);
+        j5_plus::mxfr_func::CMxfrCtrlTestAccess::BeginAcquisition(ctrl, true);
+    }
+    CMxfrOpeParam param;
+    CMxfrData data;
+    j5_plus::mxfr_func::CMxfrLoopStatList list;
+    j5_plus::j5_hw::CJ5HwDevCtrl dev;
+    j5_plus::j5_hw::CJ5HwRmtStateOut rmtOut;
+    j5_plus::common::thread_event::UniqueEvent evDone{
+        j5_plus::common::thread_event::CreateEventW(false, false)};
+    j5_plus::common::thread_event::UniqueEvent evFail{
+        j5_plus::common::thread_event::CreateEventW(false, false)};
+    j5_plus::mxfr_func::CMxfrCtrl ctrl;
+    bool bOk = false;
+};
+
+void ReportShare(benchmark::State& st, double dCpu, int64_t ratio)
+{
+    const double dFramePeriod =
+        static_cast<double>(kFramePoints) / (AnalysisRateOf(ratio) * static_cast<double>(ratio));
+    st.counters["share"] = dCpu / (static_cast<double>(st.iterations()) * dFramePeriod);
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(kFramePoints) * st.range(0));
+}
+
+// The conversion every input handler makes: board words to the channels' rows.
+void BM_FuncInput_ConvertOnly(benchmark::State& st)
+{
+    const auto nInp = static_cast<uint64_t>(st.range(0));
+    const std::vector<int32_t> ring = NoiseRing(nInp);
+    std::vector<std::vector<double>> rows(nInp, std::vector<double>(kFramePoints));
+    const std::vector<double> scale(nInp, 4.7063253012048196e-9);
+    uint64_t k = 0;
+    double dCpu = 0.0;
+    for (auto _ : st) {
+        const double t0 = ThreadCpuSeconds();
+        const int32_t* pWord = ring.data() + (k++ % kRingFrames) * kFramePoints * nInp;
+        for (uint64_t j = 0; j < kFramePoints; ++j)
+            for (uint64_t i = 0; i < nInp; ++i)
+                rows[i][j] = static_cast<double>(pWord[j * nInp + i]) * scale[i];
+        benchmark::ClobberMemory();
+        dCpu += ThreadCpuSeconds() - t0;
+    }
+    ReportShare(st, dCpu, st.range(1));
+}
+
+void BM_FuncInput(benchmark::State& st)
+{
+    const auto nInp = static_cast<uint64_t>(st.range(0));
+    InputRig rig(nInp, st.range(1));
+    if (!rig.bOk) {
+        st.SkipWithError("conditions refused");
+        return;
+    }
+    std::vector<int32_t> ring = NoiseRing(nInp);
+    uint64_t k = 0;
+    double dCpu = 0.0;
+    for (auto _ : st) {
+        const double t0 = ThreadCpuSeconds();
+        benchmark::DoNotOptimize(rig.ctrl.FuncInput(ring.data(), k++ % kRingFrames, false, false));
+        dCpu += ThreadCpuSeconds() - t0;
+        if (j5_plus::mxfr_func::CMxfrCtrlTestAccess::BlockComplete(rig.ctrl)) {
+            st.PauseTiming();
+            j5_plus::mxfr_func::CMxfrCtrlTestAccess::BeginAcquisition(rig.ctrl, false);
+            st.ResumeTiming();
+        }
+    }
+    ReportShare(st, dCpu, st.range(1));
+}
+
+// inputs, over-sampling ratio
+#define J5_INPUT_SIZES ArgsProduct({{8, 16, 64}, {1, 5, 40}})
+BENCHMARK(BM_FuncInput_ConvertOnly)->J5_INPUT_SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FuncInput)->J5_INPUT_SIZES->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
