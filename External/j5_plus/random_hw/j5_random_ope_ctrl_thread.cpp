@@ -54,7 +54,28 @@ void CJ5RandomOpeCtrl::ThreadExeCtrlMain()
         const bool bLevelSchedule = m_set.bLevelSchedule;
         const std::vector<void*> aWait{m_hEvEnd.get(), m_hEvStart.get()};
 
+        // A set-up that fails shows its state before `TestBegin` is released, so the client's
+        // first status read after `TestBegin` already tells the failure.
+        const auto setupFailed = [this] {
+            CJ5HwDevCtrl::DEV_IRREG_STOP eReason = j5_hw::j5_hw_const_def::DEV_IRREG_STOP_NONE;
+            (void)m_dev.IsIrregStop(&eReason);
+            const int32_t iReason = static_cast<int32_t>(eReason);
+            if (iReason == 25) {
+                LclSetState(ope_stat::kInitEmgStop);
+            } else {
+                LclSetState(ope_stat::kInitFailed);
+                if ((iReason >= 1 && iReason <= 14) || iReason == 17)
+                    LclNotify(random::NOTIFY_SETUP_HW_ERROR, nullptr);
+                else if (iReason >= 18 && iReason <= 20)
+                    LclNotify(random::NOTIFY_SETUP_HW_FAULT, nullptr);
+            }
+            (void)LclPushStatus();
+            LclSetRmtOut(CComEnvRmtSignal::RMT_OUT_TEST_MODE, true);
+            m_bSetupDone = true;
+        };
         const bool bStartUp = LclStartUp();
+        if (!bStartUp)
+            setupFailed();
         (void)te::SetEvent(m_hEvSetup.get());
 
         bool bSetupOk = false;
@@ -92,9 +113,8 @@ void CJ5RandomOpeCtrl::ThreadExeCtrlMain()
                 bSetupOk = false;
             }
         }
-        m_bSetupDone = true;
-
         if (bSetupOk) {
+            m_bSetupDone = true;
             LclSetState(ope_stat::kReady);
             LclUpdateSampleCount();
             if (bLevelSchedule) {
@@ -114,21 +134,8 @@ void CJ5RandomOpeCtrl::ThreadExeCtrlMain()
                     m_stat.GetOpeStatHeadPtr()->SetLevelInc(m_dLevelIncUnit.load());
                 }
             }
-        } else {
-            CJ5HwDevCtrl::DEV_IRREG_STOP eReason = j5_hw::j5_hw_const_def::DEV_IRREG_STOP_NONE;
-            (void)m_dev.IsIrregStop(&eReason);
-            const int32_t iReason = static_cast<int32_t>(eReason);
-            if (iReason == 25) {
-                LclSetState(ope_stat::kInitEmgStop);
-            } else {
-                LclSetState(ope_stat::kInitFailed);
-                if ((iReason >= 1 && iReason <= 14) || iReason == 17)
-                    LclNotify(random::NOTIFY_SETUP_HW_ERROR, nullptr);
-                else if (iReason >= 18 && iReason <= 20)
-                    LclNotify(random::NOTIFY_SETUP_HW_FAULT, nullptr);
-            }
-            (void)LclPushStatus();
-            LclSetRmtOut(CComEnvRmtSignal::RMT_OUT_TEST_MODE, true);
+        } else if (bStartUp) {
+            setupFailed();
         }
 
         for (;;) {

@@ -8,12 +8,14 @@
 #include "random_hw/random_hw_ctrl.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "test_record/test_record_test_info.h"
 #include "wrx_ctrl/wrx_ctrl_stat.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -22,6 +24,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using namespace random_hw_test;
 using j5_plus::random_hw::CRandomHwCtrl;
 using j5_plus::random_hw::CRandomHwEndDecision;
@@ -96,10 +99,20 @@ protected:
         j5_test::TempDirTest::TearDown();
     }
 
+    // Begins the test and waits until its set-up has failed for want of a board.
+    void Begin(const CRandomDef& def, const CRandomOpeStat* pStat, const CRandomData* pData,
+               const CRandomCtrlData* pCtrl, bool bLevelIncDb)
+    {
+        ASSERT_TRUE(m_pEngine->TestBegin(Modules(), def, pStat, pData, pCtrl, bLevelIncDb));
+        ASSERT_TRUE(j5_test::WaitUntil([&] { return m_pEngine->IsSetupDone(); }, 30s))
+            << "the set-up never ended";
+    }
+
     std::unique_ptr<CJ5RandomOpeCtrl> m_pEngine;
     CFakeCtrlParts* m_pFake = nullptr;
 };
 
+// A set-up that fails shows state 9 by the time `TestBegin` returns.
 TEST_F(EngineWithoutBoard, TakenTestFailsItsSetUpWithoutBoardAndEnds)
 {
     ASSERT_TRUE(m_pEngine->TestBegin(Modules(), Definition(), nullptr, nullptr, nullptr, true));
@@ -123,7 +136,7 @@ TEST_F(EngineWithoutBoard, FailedSetUpKeepsNotificationsPending)
         ++s_iNotified;
         return true;
     }));
-    ASSERT_TRUE(m_pEngine->TestBegin(Modules(), Definition(), nullptr, nullptr, nullptr, true));
+    ASSERT_NO_FATAL_FAILURE(Begin(Definition(), nullptr, nullptr, nullptr, true));
     ASSERT_EQ(static_cast<int32_t>(m_pEngine->GetOpeStat()), 9);
     EXPECT_TRUE(m_pEngine->GetOpeCmd().SetLoopInhib(*m_pEngine, true));
     EXPECT_EQ(s_iNotified.load(), 0);
@@ -145,7 +158,7 @@ TEST_F(EngineWithoutBoard, ChannelFactorsFollowTypeAndPolarity)
     list.Add(Channel(2, 0));  // not used
     list.Add(ch1);
     def.SetDefInpChList(list);
-    ASSERT_TRUE(m_pEngine->TestBegin(Modules(), def, nullptr, nullptr, nullptr, true));
+    ASSERT_NO_FATAL_FAILURE(Begin(def, nullptr, nullptr, nullptr, true));
     const auto& set = m_pEngine->GetRunSettings();
     ASSERT_EQ(set.aSensFactor.size(), 2u);
     EXPECT_DOUBLE_EQ(set.aSensFactor[0], 1e-10);
@@ -163,7 +176,7 @@ TEST_F(EngineWithoutBoard, ControlDataOfAPlainTestCarriesTheHead)
     base.SetFirstLevel(-6.0);
     base.SetIncLevel(0.5);
     def.SetDefBase(base);
-    ASSERT_TRUE(m_pEngine->TestBegin(Modules(), def, nullptr, nullptr, nullptr, true));
+    ASSERT_NO_FATAL_FAILURE(Begin(def, nullptr, nullptr, nullptr, true));
     CRandomCtrlData ctrl;
     ASSERT_TRUE(m_pEngine->GetCtrlData(&ctrl));
     EXPECT_DOUBLE_EQ(ctrl.GetManopLevel(), -6.0);
@@ -186,7 +199,7 @@ TEST_F(EngineWithoutBoard, ResumedRunContinuesFromItsControlData)
     ctrl.SetManopLevelInc(2.0);
     ctrl.SetLoopCnt(7);
     ctrl.SetSampleCnt(1000);
-    ASSERT_TRUE(m_pEngine->TestBegin(Modules(), Definition(), &stat, nullptr, &ctrl, true));
+    ASSERT_NO_FATAL_FAILURE(Begin(Definition(), &stat, nullptr, &ctrl, true));
     CRandomCtrlData back;
     ASSERT_TRUE(m_pEngine->GetCtrlData(&back));
     EXPECT_DOUBLE_EQ(back.GetManopLevel(), -10.0);
