@@ -27,16 +27,9 @@ bool CRandomHwDriveOut::Setup(double dFs, common::matmrf::OVS_RAT eCode, size_t 
     m_aDrive.SetSize(nBlockLen, 0.0, true);
     m_aRandomDrive.SetSize(nBlockLen, 0.0, true);
     m_aLevel.SetSize(nBlockLen, 0.0, true);
-    if (bTone) {
-        if (!m_mtxToneFreq.Create(nTone, 1, nBlockLen, true) ||
-            !m_mtxToneLevel.Create(nTone, 1, nBlockLen, true) ||
-            !m_mtxToneAmp.Create(nTone, 1, nBlockLen, true) ||
-            !m_mtxToneEnv.Create(nTone, 1, nBlockLen, true)) {
-            LclFree();
-            return false;
-        }
-        m_aToneSum.SetSize(nBlockLen, 0.0, true);
-        m_aToneTag.SetSize(nBlockLen, 0U, true);
+    if (bTone && !m_tone.Create(nTone, nBlockLen)) {
+        LclFree();
+        return false;
     }
     m_dFs = dFs;
     m_eOvsRat = eCode;
@@ -188,11 +181,12 @@ bool CRandomHwDriveOut::LclMakeBlock(bool bPause, bool bStop, CRandomHwDriveSour
     if (m_bTone) {
         const bool bHold = m_i32RampState.load() != RAMP_STATE_FULL || bPause || bStop || m_bOverLimit.load();
         bool bTestOver = false;
-        if (pTone->OutputFrame(LclToneBlock(), m, bHold, &bTestOver)) {
+        const CRandomHwToneSignals tone = m_tone.GetSignals();
+        if (pTone->OutputFrame(tone, m, bHold, &bTestOver)) {
             for (size_t i = 0; i < m; ++i)
-                m_aDrive[i] += m_aToneSum[i];
+                m_aDrive[i] += (*tone.pSum)[i];
         } else {
-            m_aToneSum.SetZero();
+            tone.pSum->SetZero();
         }
         if (bTestOver)
             m_bToneTestOver.store(true);
@@ -206,7 +200,7 @@ bool CRandomHwDriveOut::LclMakeBlock(bool bPause, bool bStop, CRandomHwDriveSour
         // Each tone adds the power of a sine of its present amplitude.
         double dPower = dRms * dRms;
         for (size_t t = 0; t < m_nTone; ++t) {
-            const double a = m_mtxToneAmp.GetDataPtr(t, 0)[m - 1];
+            const double a = m_tone.GetSignals().pAmp->GetDataPtr(t, 0)[m - 1];
             dPower += a * a / 2.0;
         }
         if (std::sqrt(dPower) >= m_dClipAbortRat * m_dClipVoltage)
@@ -233,7 +227,7 @@ bool CRandomHwDriveOut::LclMakeBlock(bool bPause, bool bStop, CRandomHwDriveSour
     sig.pDrive = &m_aDrive;
     sig.pRandomDrive = &m_aRandomDrive;
     sig.pLevel = &m_aLevel;
-    sig.tone = LclToneBlock();
+    sig.tone = m_tone.GetSignals();
     return m_conv.FeedAll(sig, m, 0, false);
 }
 
@@ -278,20 +272,6 @@ size_t CRandomHwDriveOut::LclRamp(bool bPause, bool bStop, bool bSettled) noexce
     return nFull;
 }
 
-CRandomHwToneSignals CRandomHwDriveOut::LclToneBlock() noexcept
-{
-    CRandomHwToneSignals tone;
-    if (!m_bTone)
-        return tone;
-    tone.pFreq = &m_mtxToneFreq;
-    tone.pLevel = &m_mtxToneLevel;
-    tone.pSum = &m_aToneSum;
-    tone.pTag = &m_aToneTag;
-    tone.pAmp = &m_mtxToneAmp;
-    tone.pEnv = &m_mtxToneEnv;
-    return tone;
-}
-
 void CRandomHwDriveOut::LclFree()
 {
     m_dFs = 0.0;
@@ -312,12 +292,7 @@ void CRandomHwDriveOut::LclFree()
     m_aDrive.clear();
     m_aRandomDrive.clear();
     m_aLevel.clear();
-    m_mtxToneFreq.Clear();
-    m_mtxToneLevel.Clear();
-    m_aToneSum.clear();
-    m_aToneTag.clear();
-    m_mtxToneAmp.Clear();
-    m_mtxToneEnv.Clear();
+    m_tone.Clear();
     m_conv.Initialize();
     ClearAmpProb();
     Reset();

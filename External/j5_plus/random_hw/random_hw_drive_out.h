@@ -116,7 +116,6 @@ private:
     // Ramp command and per-sample ramp over the block; the level goes into the level signal.
     // Returns the first sample of the block at full level (M: none).
     size_t LclRamp(bool bPause, bool bStop, bool bSettled) noexcept;
-    CRandomHwToneSignals LclToneBlock() noexcept;
     void LclFree();
 
     // Set-up.
@@ -140,12 +139,7 @@ private:
     common::CDataArrayFloatT<double> m_aDrive;
     common::CDataArrayFloatT<double> m_aRandomDrive;
     common::CDataArrayFloatT<double> m_aLevel;
-    common::CDataArrayMtxFloatT<double> m_mtxToneFreq;
-    common::CDataArrayMtxFloatT<double> m_mtxToneLevel;
-    common::CDataArrayFloatT<double> m_aToneSum;
-    common::CDataArrayIntegerT<unsigned int> m_aToneTag;
-    common::CDataArrayMtxFloatT<double> m_mtxToneAmp;
-    common::CDataArrayMtxFloatT<double> m_mtxToneEnv;
+    CRandomHwToneBuffers m_tone;
     CRandomHwRateConvSet m_conv;
 
     // Ramp: the position counts samples from 0 (level 0) to `m_dRampLen` (level 1).

@@ -43,6 +43,30 @@ struct CRandomHwToneSignals {
     common::CDataArrayMtxFloatT<double>* pEnv = nullptr;
 };
 
+// The containers of the tone signals over one stretch of samples (a block, the frame store, the
+// input ring), sized once; set-up code creates and clears them, the frame path only fills them.
+class CRandomHwToneBuffers final {
+public:
+    // `nTone` rows (or series) of `nLen` samples each, zeroed. False, with the buffers empty,
+    // for a count or length of 0.
+    [[nodiscard]] bool Create(size_t nTone, size_t nLen);
+    void SetZero() noexcept;
+    // Empty again (frees the storage).
+    void Clear() noexcept;
+    bool IsCreated() const noexcept { return m_nLen != 0; }
+    // The containers; all null while not created.
+    CRandomHwToneSignals GetSignals() noexcept;
+
+private:
+    size_t m_nLen = 0;
+    common::CDataArrayMtxFloatT<double> m_mtxFreq;
+    common::CDataArrayMtxFloatT<double> m_mtxLevel;
+    common::CDataArrayFloatT<double> m_aSum;
+    common::CDataArrayIntegerT<unsigned int> m_aTag;
+    common::CDataArrayMtxFloatT<double> m_mtxAmp;
+    common::CDataArrayMtxFloatT<double> m_mtxEnv;
+};
+
 // The sine-on-random tones as the frame path sees them.
 class CRandomHwToneLink {
 public:

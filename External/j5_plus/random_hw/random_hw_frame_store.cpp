@@ -13,14 +13,9 @@ bool CRandomHwFrameStore::Setup(size_t nFrames, size_t nFrameLen, size_t nDelay,
     m_aDrive.SetSize(nLen, 0.0, true);
     m_aRandomDrive.SetSize(nLen, 0.0, true);
     m_aLevel.SetSize(nLen, 0.0, true);
-    if (bTone) {
-        if (!m_mtxToneFreq.Create(nTone, 1, nLen, true) || !m_mtxToneLevel.Create(nTone, 1, nLen, true) ||
-            !m_mtxToneAmp.Create(nTone, 1, nLen, true) || !m_mtxToneEnv.Create(nTone, 1, nLen, true)) {
-            LclFree();
-            return false;
-        }
-        m_aToneSum.SetSize(nLen, 0.0, true);
-        m_aToneTag.SetSize(nLen, 0U, true);
+    if (bTone && !m_tone.Create(nTone, nLen)) {
+        LclFree();
+        return false;
     }
     m_bTone = bTone;
     m_nTone = bTone ? nTone : 0;
@@ -35,15 +30,7 @@ void CRandomHwFrameStore::Clear() noexcept
     m_aDrive.SetZero();
     m_aRandomDrive.SetZero();
     m_aLevel.SetZero();
-    if (m_bTone) {
-        m_mtxToneFreq.SetZero();
-        m_mtxToneLevel.SetZero();
-        m_aToneSum.SetZero();
-        for (uint64_t i = 0; i < m_aToneTag.GetNum(); ++i)
-            m_aToneTag[i] = 0;
-        m_mtxToneAmp.SetZero();
-        m_mtxToneEnv.SetZero();
-    }
+    m_tone.SetZero();
 }
 
 size_t CRandomHwFrameStore::GetOutSlot(size_t uipFrame) const noexcept
@@ -66,14 +53,7 @@ CRandomHwRateSignals CRandomHwFrameStore::GetSignals() noexcept
     sig.pDrive = &m_aDrive;
     sig.pRandomDrive = &m_aRandomDrive;
     sig.pLevel = &m_aLevel;
-    if (m_bTone) {
-        sig.tone.pFreq = &m_mtxToneFreq;
-        sig.tone.pLevel = &m_mtxToneLevel;
-        sig.tone.pSum = &m_aToneSum;
-        sig.tone.pTag = &m_aToneTag;
-        sig.tone.pAmp = &m_mtxToneAmp;
-        sig.tone.pEnv = &m_mtxToneEnv;
-    }
+    sig.tone = m_tone.GetSignals();
     return sig;
 }
 
@@ -87,10 +67,5 @@ void CRandomHwFrameStore::LclFree() noexcept
     m_aDrive.clear();
     m_aRandomDrive.clear();
     m_aLevel.clear();
-    m_mtxToneFreq.Clear();
-    m_mtxToneLevel.Clear();
-    m_aToneSum.clear();
-    m_aToneTag.clear();
-    m_mtxToneAmp.Clear();
-    m_mtxToneEnv.Clear();
+    m_tone.Clear();
 }

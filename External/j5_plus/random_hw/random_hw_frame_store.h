@@ -53,12 +53,7 @@ private:
     common::CDataArrayFloatT<double> m_aDrive;
     common::CDataArrayFloatT<double> m_aRandomDrive;
     common::CDataArrayFloatT<double> m_aLevel;
-    common::CDataArrayMtxFloatT<double> m_mtxToneFreq;
-    common::CDataArrayMtxFloatT<double> m_mtxToneLevel;
-    common::CDataArrayFloatT<double> m_aToneSum;
-    common::CDataArrayIntegerT<unsigned int> m_aToneTag;
-    common::CDataArrayMtxFloatT<double> m_mtxToneAmp;
-    common::CDataArrayMtxFloatT<double> m_mtxToneEnv;
+    CRandomHwToneBuffers m_tone;
 };
 
 }  // namespace j5_plus::random_hw

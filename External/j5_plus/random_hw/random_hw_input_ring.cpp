@@ -90,16 +90,9 @@ bool CRandomHwInputRing::Setup(double dFs, common::matmrf::OVS_RAT eCode, size_t
     m_aRingDrive.SetSize(nRingLen, 0.0, true);
     m_aRingRandomDrive.SetSize(nRingLen, 0.0, true);
     m_aRingLevel.SetSize(nRingLen, 0.0, true);
-    if (bTone) {
-        if (!m_mtxRingToneFreq.Create(nTone, 1, nRingLen, true) ||
-            !m_mtxRingToneLevel.Create(nTone, 1, nRingLen, true) ||
-            !m_mtxRingToneAmp.Create(nTone, 1, nRingLen, true) ||
-            !m_mtxRingToneEnv.Create(nTone, 1, nRingLen, true)) {
-            LclFree();
-            return false;
-        }
-        m_aRingToneSum.SetSize(nRingLen, 0.0, true);
-        m_aRingToneTag.SetSize(nRingLen, 0U, true);
+    if (bTone && !m_ringTone.Create(nTone, nRingLen)) {
+        LclFree();
+        return false;
     }
     m_apRingRow.resize(nCh);
     for (size_t c = 0; c < nCh; ++c)
@@ -158,14 +151,7 @@ void CRandomHwInputRing::Clear() noexcept
         m_aRingDrive.SetZero();
         m_aRingRandomDrive.SetZero();
         m_aRingLevel.SetZero();
-        if (m_bTone) {
-            m_mtxRingToneFreq.SetZero();
-            m_mtxRingToneLevel.SetZero();
-            m_aRingToneSum.SetZero();
-            std::fill(m_aRingToneTag.begin(), m_aRingToneTag.end(), 0U);
-            m_mtxRingToneAmp.SetZero();
-            m_mtxRingToneEnv.SetZero();
-        }
+        m_ringTone.SetZero();
     }
     (void)thread_event::ResetEvent(m_evBlockReady.get());
 }
@@ -280,13 +266,7 @@ bool CRandomHwInputRing::GetBlock(CRandomHwInputBlock* pBlock, CRandomHwToneLink
         pBlock->aInLevel[c] = m_aFactor[c] != 0.0 ? std::fabs(dRms / m_aFactor[c]) : 0.0;
     }
     if (m_bTone) {
-        CRandomHwToneSignals rings;
-        rings.pFreq = &m_mtxRingToneFreq;
-        rings.pLevel = &m_mtxRingToneLevel;
-        rings.pSum = &m_aRingToneSum;
-        rings.pTag = &m_aRingToneTag;
-        rings.pAmp = &m_mtxRingToneAmp;
-        rings.pEnv = &m_mtxRingToneEnv;
+        const CRandomHwToneSignals rings = m_ringTone.GetSignals();
         if (!pTone->MeasureFrame(m_mtxRespRing, rings, iRead, b,
                                  std::span<double* const>(pBlock->apRespCtrl)))
             return false;
@@ -356,14 +336,7 @@ CRandomHwRateSignals CRandomHwInputRing::LclRingSignals() noexcept
     sig.pDrive = &m_aRingDrive;
     sig.pRandomDrive = &m_aRingRandomDrive;
     sig.pLevel = &m_aRingLevel;
-    if (m_bTone) {
-        sig.tone.pFreq = &m_mtxRingToneFreq;
-        sig.tone.pLevel = &m_mtxRingToneLevel;
-        sig.tone.pSum = &m_aRingToneSum;
-        sig.tone.pTag = &m_aRingToneTag;
-        sig.tone.pAmp = &m_mtxRingToneAmp;
-        sig.tone.pEnv = &m_mtxRingToneEnv;
-    }
+    sig.tone = m_ringTone.GetSignals();
     return sig;
 }
 
@@ -388,12 +361,7 @@ void CRandomHwInputRing::LclFree()
     m_aRingDrive.clear();
     m_aRingRandomDrive.clear();
     m_aRingLevel.clear();
-    m_mtxRingToneFreq.Clear();
-    m_mtxRingToneLevel.Clear();
-    m_aRingToneSum.clear();
-    m_aRingToneTag.clear();
-    m_mtxRingToneAmp.Clear();
-    m_mtxRingToneEnv.Clear();
+    m_ringTone.Clear();
     m_apRingRow.clear();
     m_ampProb.Clear();
     m_iWrite = 0;

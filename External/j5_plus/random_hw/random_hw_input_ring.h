@@ -152,12 +152,7 @@ private:
     common::CDataArrayFloatT<double> m_aRingDrive;
     common::CDataArrayFloatT<double> m_aRingRandomDrive;
     common::CDataArrayFloatT<double> m_aRingLevel;
-    common::CDataArrayMtxFloatT<double> m_mtxRingToneFreq;
-    common::CDataArrayMtxFloatT<double> m_mtxRingToneLevel;
-    common::CDataArrayFloatT<double> m_aRingToneSum;
-    common::CDataArrayIntegerT<unsigned int> m_aRingToneTag;
-    common::CDataArrayMtxFloatT<double> m_mtxRingToneAmp;
-    common::CDataArrayMtxFloatT<double> m_mtxRingToneEnv;
+    CRandomHwToneBuffers m_ringTone;
     std::vector<const double*> m_apRingRow;  // C rows of the ring, for the amplitude probability
 
     // Ring state, under `m_mtxRing`.

@@ -13,6 +13,7 @@
 #include "random/random_def_ror_nbr.h"
 #include "random/random_def_ror_nbr_ex.h"
 #include "random/random_def_test_kind.h"
+#include "random_hw/random_hw_ror_nbr.h"
 #include "random_hw/random_hw_tol_check.h"
 
 #include <algorithm>
@@ -26,10 +27,10 @@ namespace comdefsystemconst = j5_plus::com_def::comdefsystemconst;
 
 namespace {
 
-constexpr int32_t kModeUp = 17;
-constexpr int32_t kModeDown = 18;
-constexpr int32_t kModeUpDown = 33;
-constexpr int32_t kModeDownUp = 34;
+constexpr int32_t kModeUp = CRandomHwRorNbr::sm_i32ModeUp;
+constexpr int32_t kModeDown = CRandomHwRorNbr::sm_i32ModeDown;
+constexpr int32_t kModeUpDown = CRandomHwRorNbr::sm_i32ModeUpDown;
+constexpr int32_t kModeDownUp = CRandomHwRorNbr::sm_i32ModeDownUp;
 
 // The levels of a profile over the observation lines first … first + n − 1; false when the
 // profile cannot be sampled there.

@@ -14,6 +14,7 @@
 #include "random/random_def_ror_nbr_ex.h"
 #include "random/random_def_sor_tones.h"
 #include "random/random_def_test_kind.h"
+#include "random_hw/random_hw_ror_nbr.h"
 #include "random_hw/random_hw_wrx_link.h"
 
 #include <algorithm>
@@ -28,10 +29,10 @@ namespace csc = j5_plus::com_sine::comsine_def_const;
 
 namespace {
 
-constexpr int32_t kModeUp = 17;
-constexpr int32_t kModeDown = 18;
-constexpr int32_t kModeUpDown = 33;
-constexpr int32_t kModeDownUp = 34;
+constexpr int32_t kModeUp = CRandomHwRorNbr::sm_i32ModeUp;
+constexpr int32_t kModeDown = CRandomHwRorNbr::sm_i32ModeDown;
+constexpr int32_t kModeUpDown = CRandomHwRorNbr::sm_i32ModeUpDown;
+constexpr int32_t kModeDownUp = CRandomHwRorNbr::sm_i32ModeDownUp;
 
 // Seconds to whole milliseconds for the schedule (−1, infinite, stays).
 int64_t ToMs(double dSec)

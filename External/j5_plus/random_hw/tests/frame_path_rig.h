@@ -76,20 +76,21 @@ public:
     static constexpr size_t kMaxFrames = 400;
 
     CFramePathRig(double dFs, j5_plus::common::matmrf::OVS_RAT eCode, size_t nDelay, size_t nCh,
-                  size_t nBlockLen, double dShutdown, double dClip = 10.0, double dClipAbort = 2.0)
+                  size_t nBlockLen, double dShutdown, double dClip = 10.0, double dClipAbort = 2.0,
+                  size_t nTone = 0)
         : m_nCh(nCh), m_nDelay(nDelay)
     {
         const uint32_t ui32Ratio = j5_plus::common::CMatMrf::ConvCodeToOvsRat(eCode);
         m_nFrameLen = BoardFrameLen(dFs, ui32Ratio);
-        EXPECT_TRUE(store.Setup(kFrames, m_nFrameLen, nDelay, false, 0));
-        EXPECT_TRUE(
-            out.Setup(dFs, eCode, kFrames, m_nFrameLen, false, 0.0, false, 0, dShutdown, dClip, dClipAbort));
+        EXPECT_TRUE(store.Setup(kFrames, m_nFrameLen, nDelay, nTone > 0, nTone));
+        EXPECT_TRUE(out.Setup(dFs, eCode, kFrames, m_nFrameLen, false, 0.0, nTone > 0, nTone, dShutdown,
+                              dClip, dClipAbort));
         std::vector<double> aFactor(nCh, 1.0);
         std::vector<size_t> aIndex(nCh);
         for (size_t i = 0; i < nCh; ++i)
             aIndex[i] = i;
-        EXPECT_TRUE(
-            ring.Setup(dFs, eCode, nCh, kFrames, m_nFrameLen, nBlockLen, 0.5, false, 0, aFactor, aIndex));
+        EXPECT_TRUE(ring.Setup(dFs, eCode, nCh, kFrames, m_nFrameLen, nBlockLen, 0.5, nTone > 0, nTone,
+                               aFactor, aIndex));
         EXPECT_TRUE(ring.SizeBlock(&block));
         m_aOutDma.assign(kFrames * m_nFrameLen, 0);
         m_aInDma.assign(kFrames * m_nFrameLen * nCh, 0);

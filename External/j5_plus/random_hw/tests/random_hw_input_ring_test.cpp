@@ -224,3 +224,71 @@ TEST(RandomHwInputRing, AmplitudeProbabilityGivesTheCrestFactorOfASine)
 }
 
 }  // namespace
+
+namespace {
+
+using j5_plus::random_hw::CRandomHwToneSignals;
+
+// Tones that add a steady 0.25 V with the tag of their block and take it out of the response
+// again; what they see on the input side must be what they sent with that response.
+class CFakeTones final : public j5_plus::random_hw::CRandomHwToneLink {
+public:
+    unsigned int uiTag = 0;
+    int nMeasured = 0;
+    bool bTagsMatched = true;
+
+    bool OutputFrame(const CRandomHwToneSignals& block, size_t nLen, bool, bool* pbTestOver) noexcept override
+    {
+        ++uiTag;
+        for (size_t i = 0; i < nLen; ++i) {
+            (*block.pSum)[i] = 0.25;
+            (*block.pTag)[i] = uiTag;
+            block.pAmp->GetDataPtr(0, 0)[i] = 0.25;
+        }
+        *pbTestOver = false;
+        return true;
+    }
+    bool MeasureFrame(const j5_plus::common::CDataArrayMtxFloatT<double>& respRing,
+                      const CRandomHwToneSignals& rings, size_t iStart, size_t nLen,
+                      std::span<double* const> aRespCtrl) noexcept override
+    {
+        const size_t nRing = rings.pSum->size();
+        for (size_t j = 0; j < nLen; ++j) {
+            const size_t k = (iStart + j) % nRing;
+            // Tags only grow along the ring's samples of one block.
+            if (j > 0 && (*rings.pTag)[k] < (*rings.pTag)[(iStart + j - 1) % nRing])
+                bTagsMatched = false;
+            for (size_t c = 0; c < aRespCtrl.size(); ++c)
+                aRespCtrl[c][j] = respRing.GetDataPtr(c, 0)[k] - (*rings.pSum)[k];
+        }
+        ++nMeasured;
+        return true;
+    }
+};
+
+// The tone signals travel with the drive and come back beside the response they produced, so
+// the tones can take themselves out of it again.
+TEST(RandomHwInputRing, ToneSignalsComeBackWithTheirResponse)
+{
+    CFramePathRig rig(4096.0, OVS_RAT_2, 52, 1, 256, 0.0, 10.0, 2.0, 1);
+    CFakeTones tones;
+    rig.pTone = &tones;
+    rig.source.fnValue = [](uint64_t k) { return 0.5 * std::sin(0.07 * static_cast<double>(k)); };
+    size_t nBlocks = 0;
+    for (int f = 0; f < 60; ++f) {
+        rig.Step();
+        if (!rig.ring.GetBlock(&rig.block, &tones, false))
+            continue;
+        ++nBlocks;
+        double dErr = 0.0;
+        for (size_t j = 0; j < rig.block.nLen; ++j)
+            dErr = std::max(dErr, std::fabs(rig.block.apRespCtrl[0][j] - (rig.block.aDrive[j] - 0.25)));
+        EXPECT_LT(dErr, 1e-6);
+    }
+    EXPECT_GT(nBlocks, 5U);
+    EXPECT_EQ(tones.nMeasured, static_cast<int>(nBlocks));
+    EXPECT_TRUE(tones.bTagsMatched);
+    EXPECT_FALSE(rig.ring.GetBlock(&rig.block, nullptr, false));  // tones on: their part is needed
+}
+
+}  // namespace
