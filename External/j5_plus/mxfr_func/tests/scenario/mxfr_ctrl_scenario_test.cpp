@@ -11,6 +11,7 @@
 #include "mxfr_func/mxfr_data.h"
 #include "mxfr_func/mxfr_loop_stat.h"
 #include "mxfr_func/mxfr_ope_param.h"
+#include "mxfr_func/tests/mxfr_test_param.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -65,9 +66,7 @@ constexpr size_t kPoints = 1024;
 constexpr size_t kPreWrite = 4;
 constexpr uint64_t kOut = 2;
 constexpr uint64_t kInp = 4;
-constexpr uint64_t kLines = 200;
 constexpr double kDeltaF = 2.0;
-constexpr double kObsLow = 10.0;
 constexpr double kObsHigh = 400.0;
 constexpr uint64_t kBandFirst = 5;  // lines of the observation band
 constexpr uint64_t kBandLast = 200;
@@ -209,63 +208,28 @@ Rig PlainRig(double dNoise, const std::string& strExtra)
 
 // ---- The measurement's parameters ----
 
-// 200 lines of 2 Hz on 512-sample blocks, the observation band 10 … 400 Hz; output 0 drives
-// group 0 (input 0), output 1 group 1 (inputs 1 to 3), as the loopback map connects them.
+// Output 0 drives group 0 (input 0), output 1 group 1 (inputs 1 to 3), as the loopback map
+// connects them.
 CMxfrOpeParam BoardParam(uint32_t ui32Averages)
 {
-    CMxfrOpeParam p;
-    p.m_dFsamp = kFs;
-    p.m_dObsFreq = kObsHigh;
-    p.m_dObsFreqHigh = kObsHigh;
-    p.m_dObsFreqLow = kObsLow;
-    p.m_dDeltaF = kDeltaF;
-    p.m_uipNline = kLines;
-    p.m_uipNline1 = kLines + 1;
-    p.m_uipNline2 = 2 * kLines + 1;
-    p.m_uipNsamp = 512;
-    p.m_uipNsamp2 = 1024;
-    p.m_uipNsamp4 = 2048;
-    p.m_uipNsampBuf = 17 * 512;
-    p.m_uipNsampHalf = 256;
-    p.m_dStratage = 0.5;
+    // The shared small measurement (1024 Hz, 200 lines, 10 … 400 Hz) on the board's frames,
+    // with the engines' drive rows, two excitation groups and the rig's module.
+    CMxfrOpeParam p = j5_test::SmallMxfrParam(kOut, kInp);
+    p.m_uipNsampBuf = 17 * p.m_uipNsamp;
     p.m_uipExcSysNum = 2;
-    p.m_uipOutChNum = kOut;
-    p.m_uipCtrlChNum = kInp;
-    p.m_uipInpChNum = kInp;
-    p.m_uipLoopCheckLevel = 1;
     p.m_ui32XfrMeasNum = ui32Averages;
-    p.m_dDriveSave = 0.01;
     p.m_ui32XfrMeasFrameNum = ui32Averages + 3;
     p.m_uipFramePoints = kPoints;
-    p.m_uipEndWaitFrames = 4;
-    p.m_bAllInpCh = true;
-    p.ClearRanCoreEcnt();
     for (uint64_t i = 0; i < kInp; ++i) {
-        CMxfrFuncInpCh ch;
+        CMxfrFuncInpCh& ch = p.m_vctInpCh[i];
         ch.m_i32GroupNo = i == 0 ? 0 : 1;
         ch.m_i32ModuleID = 1;
-        ch.m_i32ChNo = static_cast<int32_t>(i);
-        ch.m_dInpSens = 1.0;
-        ch.m_bCtrlCh = true;
         ch.m_dAbortLevelP = 10.0;
         ch.m_dAbortLevelM = -10.0;
-        ch.m_dAbortRatio = 1.0;
-        ch.m_dAbortLevel = 10.0;
-        ch.m_dReserve2 = 1.0;
-        ch.m_dDriveWeight = 1.0;
-        p.m_vctInpCh.push_back(ch);
-        p.m_cdaInpCoef.push_back(1.0);
-        p.m_cdaInpChIndex.push_back(i);
     }
     for (uint64_t o = 0; o < kOut; ++o) {
-        CMxfrFuncOutCh ch;
-        ch.m_i32ModuleID = 1;
-        ch.m_i32ChNo = static_cast<int32_t>(o);
-        ch.m_i32GroupNo = static_cast<int32_t>(o);
-        ch.m_dIniDrv = 0.5;
-        ch.m_dMeasDrv = 1.0;
-        p.m_vctOutCh.push_back(ch);
-        p.m_cdaOutChIndex.push_back(o);
+        p.m_vctOutCh[o].m_i32ModuleID = 1;
+        p.m_vctOutCh[o].m_i32GroupNo = static_cast<int32_t>(o);
     }
     return p;
 }
