@@ -13,6 +13,7 @@
 #include "com_system/com_env_out_ch_info.h"
 #include "com_system/com_module_info.h"
 #include "common/scaled_clock.h"
+#include "j5_hw/tests/dev_ctrl_test_rig.h"
 #include "random/random_def.h"
 #include "random_hw/j5_random_ope_ctrl.h"
 #include "random_hw/random_hw_ope_parts.h"
@@ -48,32 +49,10 @@ constexpr int32_t kModuleType = 0x20201;  // I/O module with drive outputs and 4
 
 inline CComModuleInfo Modules()
 {
-    CComModuleInfo info;
-    CComModuleInfoElm elm;
-    elm.SetModuleID(kModuleId);
-    elm.SetModuleType(static_cast<CComModuleInfoElm::MODULE_TYPE>(kModuleType));
-    info.Add(elm);
-    return info;
+    return dev_ctrl_test::Modules({{kModuleId, kModuleType}});
 }
 
-// Excitation groups of (module, channel, output type) each.
-inline CComEnvExcSys
-ExcSys(std::initializer_list<std::initializer_list<std::tuple<int32_t, int32_t, int32_t>>> grps)
-{
-    CComEnvExcSys sys;
-    for (const auto& chs : grps) {
-        CComEnvExcGrp grp;
-        for (const auto& [i32Id, i32Ch, i32Type] : chs) {
-            CComEnvOutChInfo ch;
-            ch.SetModuleID(i32Id);
-            ch.SetChNo(i32Ch);
-            ch.SetOutChType(static_cast<CComEnvOutChInfo::OUTCH_TYPE>(i32Type));
-            grp.Add(ch);
-        }
-        sys.Add(grp);
-    }
-    return sys;
-}
+using dev_ctrl_test::ExcSys;
 
 inline CRandomDefInpChElm Channel(int32_t i32Ch, int32_t i32Mode, double dSens = 1.0)
 {

@@ -4,6 +4,7 @@
 #include "common/scaled_clock.h"
 #include "random/random_ope_stat.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
+#include "random_hw/tests/scenario/random_hw_scenario_fixture.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "test_record/test_record_test_info.h"
@@ -22,35 +23,15 @@ using namespace random_hw_test;
 using j5_plus::random_hw::MakeRandomHwOpeParts;
 using j5_test::WaitUntil;
 
-class LoopOnEmulator : public j5_test::TempDirTest {
+class LoopOnEmulator : public CEngineOnBoard {
 protected:
-    void SetUp() override
-    {
-        // The board's ring holds a few frames of 28 ms: at most twice real time, so a loaded
-        // machine running sanitized builds keeps the wave threads ahead of the DMA.
-        m_pScale = std::make_unique<j5_plus::common::ScopedTimeScale>(
-            std::min(j5_plus::common::GetTimeScale(), 2.0));
-        m_pEngine = std::make_unique<CJ5RandomOpeCtrl>(MakeRandomHwOpeParts());
-    }
-    void TearDown() override
-    {
-        if (m_pEngine->IsRunning()) {
-            (void)m_pEngine->ExcStop(1);
-            (void)WaitUntil([&] { return !m_pEngine->IsRunning(); }, 60s);
-        }
-        if (m_pEngine->IsSetupDone())
-            (void)m_pEngine->TestEnd();
-        m_pEngine.reset();
-        m_pScale.reset();
-    }
+    void SetUp() override { StartEngine(MakeRandomHwOpeParts()); }
     CRandomOpeStatHead Head() const
     {
         CRandomOpeStatHead head;
         EXPECT_TRUE(m_pEngine->GetStatusHead(&head));
         return head;
     }
-    std::unique_ptr<j5_plus::common::ScopedTimeScale> m_pScale;
-    std::unique_ptr<CJ5RandomOpeCtrl> m_pEngine;
 };
 
 // The loopback returns the drive as the response: from ambient measurement, loop check and

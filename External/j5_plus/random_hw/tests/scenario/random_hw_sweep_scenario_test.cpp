@@ -7,6 +7,7 @@
 #include "random/random_ctrl_data.h"
 #include "random/random_ope_stat.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
+#include "random_hw/tests/scenario/random_hw_scenario_fixture.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "test_record/test_record_test_info.h"
@@ -114,28 +115,13 @@ bool OnNotify(NOTIFY eCode, void* pPayload)
     return true;
 }
 
-class SweepOnEmulator : public j5_test::TempDirTest {
+class SweepOnEmulator : public CEngineOnBoard {
 protected:
     void SetUp() override
     {
-        // The board's ring holds a few frames of 28 ms: at most twice real time, so a loaded
-        // machine running sanitized builds keeps the wave threads ahead of the DMA.
-        m_pScale = std::make_unique<j5_plus::common::ScopedTimeScale>(
-            std::min(j5_plus::common::GetTimeScale(), 2.0));
-        m_pEngine = std::make_unique<CJ5RandomOpeCtrl>(MakeRandomHwOpeParts());
+        StartEngine(MakeRandomHwOpeParts());
         SweepDirection() = 0;
         ASSERT_TRUE(m_pEngine->SetNotifyCallback(&OnNotify));
-    }
-    void TearDown() override
-    {
-        if (m_pEngine->IsRunning()) {
-            (void)m_pEngine->ExcStop(1);
-            (void)WaitUntil([&] { return !m_pEngine->IsRunning(); }, 60s);
-        }
-        if (m_pEngine->IsSetupDone())
-            (void)m_pEngine->TestEnd();
-        m_pEngine.reset();
-        m_pScale.reset();
     }
 
     // Begins and starts the test, then follows its status until the run ended.
@@ -162,8 +148,6 @@ protected:
         ASSERT_TRUE(m_pEngine->GetStatusData(&m_end));
     }
 
-    std::unique_ptr<j5_plus::common::ScopedTimeScale> m_pScale;
-    std::unique_ptr<CJ5RandomOpeCtrl> m_pEngine;
     std::vector<CRandomOpeStat> m_aRunning;  // the status seen while running under control
     CRandomOpeStat m_end;
 };
