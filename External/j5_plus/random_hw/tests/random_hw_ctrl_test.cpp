@@ -145,6 +145,17 @@ TEST_F(EngineWithoutBoard, FailedSetUpKeepsNotificationsPending)
     EXPECT_EQ(static_cast<int32_t>(head.GetOpeStat()), 9);
 }
 
+// A level that is not a number is refused: clamped, it would become full level.
+TEST_F(EngineWithoutBoard, LevelThatIsNotANumberIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(Begin(Definition(), nullptr, nullptr, nullptr, true));
+    EXPECT_FALSE(m_pEngine->SetLevel(std::numeric_limits<double>::quiet_NaN(), 0.0, false));
+    ASSERT_TRUE(m_pEngine->SetLevel(-6.0, 0.0, false));
+    CRandomOpeStatHead head;
+    ASSERT_TRUE(m_pEngine->GetStatusHead(&head));
+    EXPECT_DOUBLE_EQ(head.GetLevel(), -6.0);
+}
+
 TEST_F(EngineWithoutBoard, ChannelFactorsFollowTypeAndPolarity)
 {
     CRandomDef def = Definition();
