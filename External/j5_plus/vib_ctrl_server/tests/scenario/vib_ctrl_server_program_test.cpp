@@ -1,0 +1,166 @@
+#include "common/scaled_clock.h"
+#include "j5_plusd_library/tests/scenario/daemon_test_peers.h"
+#include "support/temp_dir.h"
+#include "support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using j5_test::Bytes;
+using j5_test::CDeviceRequester;
+using j5_test::WaitUntil;
+
+// A port the platform hands out as free now (TCP or UDP).
+uint16_t FreePort(int iType)
+{
+    const int fd = ::socket(AF_INET, iType | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof(sa);
+    uint16_t ui16Port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &n) == 0)
+        ui16Port = ntohs(sa.sin_port);
+    ::close(fd);
+    return ui16Port;
+}
+
+bool CanConnect(uint16_t ui16Port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(ui16Port);
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool bOk = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) == 0;
+    ::close(fd);
+    return bOk;
+}
+
+// The server program as a service manager runs it: its own shared-memory name space, its
+// output in files of the test's folder.
+class VibCtrlServerProgram : public j5_test::TempDirTest {
+protected:
+    ~VibCtrlServerProgram() override
+    {
+        if (m_Pid > 0) {
+            ::kill(m_Pid, SIGKILL);
+            ::waitpid(m_Pid, nullptr, 0);
+        }
+    }
+
+    // `ui16PortCtrl` 0: a free control port.
+    void Launch(uint16_t ui16PortCtrl = 0)
+    {
+        m_ui16PortCtrl = ui16PortCtrl != 0 ? ui16PortCtrl : FreePort(SOCK_STREAM);
+        m_ui16PortStat = FreePort(SOCK_STREAM);
+        m_ui16UdpPort = FreePort(SOCK_DGRAM);
+        std::vector<std::string> args = {J5_VIB_CTRL_SERVER_PATH,         "--control-port",
+                                         std::to_string(m_ui16PortCtrl),  "--status-port",
+                                         std::to_string(m_ui16PortStat),  "--udp-port",
+                                         std::to_string(m_ui16UdpPort),   "--udp-answer-port",
+                                         std::to_string(m_Req.Port()),    "--identity-folder",
+                                         (m_dir.Path() / "unit").string()};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string strNamespace = "j5test-server-" + std::to_string(::getpid());
+        ::setenv("J5_SHM_NAMESPACE", strNamespace.c_str(), 1);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, (m_dir.Path() / "server.out").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, (m_dir.Path() / "server.err").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_EQ(posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::unsetenv("J5_SHM_NAMESPACE");
+    }
+
+    bool WaitStatus(uint16_t ui16Status)
+    {
+        return WaitUntil(
+            [&] {
+                // Short waits: requests sent before the program listens are lost.
+                CDeviceRequester::Answer a;
+                return m_Req.Send(m_ui16UdpPort, 3) && m_Req.Next(a, 200) &&
+                       a.payload == Bytes{static_cast<uint8_t>(ui16Status), 0};
+            },
+            30s, 50ms);
+    }
+
+    // The program's exit code once it has ended within the deadline, else -1.
+    int WaitExit()
+    {
+        int iStatus = 0;
+        const bool bEnded =
+            WaitUntil([&] { return ::waitpid(m_Pid, &iStatus, WNOHANG) == m_Pid; }, 30s, 10ms);
+        if (!bEnded)
+            return -1;
+        m_Pid = 0;
+        return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+    }
+
+    CDeviceRequester m_Req;
+    pid_t m_Pid = 0;
+    uint16_t m_ui16PortCtrl = 0;
+    uint16_t m_ui16PortStat = 0;
+    uint16_t m_ui16UdpPort = 0;
+};
+
+TEST_F(VibCtrlServerProgram, RunsBothDaemonsUntilItsStopSignal)
+{
+    Launch();
+    ASSERT_TRUE(WaitStatus(2)) << "the control daemon never showed in the device protocol";
+    EXPECT_TRUE(CanConnect(m_ui16PortCtrl));
+    EXPECT_TRUE(CanConnect(m_ui16PortStat));
+    ASSERT_EQ(::kill(m_Pid, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(), 0);
+}
+
+TEST_F(VibCtrlServerProgram, AShutdownRequestEndsTheProgramForTheUnitToShutDown)
+{
+    Launch();
+    ASSERT_TRUE(WaitStatus(2));
+    CDeviceRequester::Answer a;
+    ASSERT_TRUE(m_Req.Ask(m_ui16UdpPort, 5, a));
+    EXPECT_EQ(a.ui16Result, 1);
+    EXPECT_EQ(WaitExit(), 3);
+}
+
+TEST_F(VibCtrlServerProgram, AControlDaemonThatCannotListenEndsTheProgramAsAFailure)
+{
+    // Another program holds the control port.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof(sa);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &n), 0);
+    Launch(ntohs(sa.sin_port));
+    EXPECT_EQ(WaitExit(), 2);
+    ::close(fd);
+}
+
+}  // namespace
