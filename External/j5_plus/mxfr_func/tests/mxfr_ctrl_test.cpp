@@ -483,6 +483,21 @@ TEST_F(MxfrCtrlTest, StopAfterAFailedMeasurementJoinsTheEndedThread)
     EXPECT_EQ(WaitForEvent(m_evDone.get(), 10000), WAIT_RETURN_SIGNALED);
 }
 
+// Continuing with no further average from cross spectra that hold nothing: no acquisition is
+// made, and the transfer function of empty spectra has no inverse. That is a failed
+// measurement, not a complete one.
+TEST_F(MxfrCtrlTest, InverseThatCannotBeComputedFailsTheMeasurement)
+{
+    ASSERT_TRUE(Accept());
+    m_param.m_dDriveSave = 0.0;  // no regularisation to rescue the empty matrix
+    const CMxfrData empty = m_data;
+    ASSERT_TRUE(m_ctrl.StartMeasXfr(false, false, true, 0, empty.m_Gxx, empty.m_Gxy, empty.m_Gyy, 0));
+    ASSERT_EQ(WaitForEvent(m_evFail.get(), 10000), WAIT_RETURN_SIGNALED);
+    EXPECT_NE(WaitForEvent(m_evDone.get(), 0), WAIT_RETURN_SIGNALED);
+    EXPECT_EQ(m_ctrl.GetLastXfrCtrlStat(), CMxfrCtrl::XFRCTRL_STAT_XFR);
+    EXPECT_EQ(m_ctrl.GetFailReason(), CMxfrCtrl::MEAS_FAIL_ERROR);
+}
+
 TEST_F(MxfrCtrlTest, ContinuationNeedsMatricesOfThisMeasurement)
 {
     ASSERT_TRUE(Accept());

@@ -653,6 +653,21 @@ TEST_F(MxfrBoard, StopRequestEndsWithoutAnEventAndLeavesNothingBehind)
     ASSERT_EQ(WaitEnd(), EEnd::Done) << "reason " << m_ctrl.GetFailReason();
 }
 
+// The half-level analysis cannot store the levels of the later inputs (the engine's data were
+// sized for one channel there): a fault of the numerics, which must reach the engine as a
+// failure; a stop reason would have ended the measurement without any event.
+TEST_F(MxfrBoard, AnalysisThatFailsEndsWithTheFailEvent)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(Accept(BoardParam(4)));
+    ASSERT_TRUE(m_data.m_RmsHalf.Create(kOut, 1, false));
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_EQ(WaitEnd(60s), EEnd::Fail);
+    EXPECT_EQ(m_ctrl.GetFailReason(), CMxfrCtrl::MEAS_FAIL_ERROR);
+    EXPECT_EQ(m_ctrl.GetLastXfrCtrlStat(), CMxfrCtrl::XFRCTRL_STAT_WHITE_RMS);
+    EXPECT_EQ(m_list.GetMxfrLoopStatNum(), 0u) << "no finding to report";
+}
+
 // A drive that stays paused never fills a block: the wait gives up after twice the block's
 // board time plus its margin, and the measurement fails instead of hanging.
 TEST_F(MxfrBoard, FramesThatNeverArriveTimeTheAcquisitionOut)
