@@ -5,6 +5,7 @@
 #include "common/serial_data.h"
 #include "j5_net/j5_net_header_tcp.h"
 #include "j5_net_tcp_server/j5_net_tcp_server_base.h"
+#include "j5_net_tcp_server/j5_net_tcp_server_random.h"
 #include "test_record/test_record_test_info.h"
 
 #include <algorithm>
@@ -64,10 +65,27 @@ size_t TypeIndex(CTRL_APP_TYPE eType)
     return (eType >> 16) & 0x0F;
 }
 
-// The server objects this library builds itself, for the types whose engines it links. A
-// type a caller installed before the first server was constructed keeps that object.
-std::unique_ptr<CJ5NetTcpServerBase> CreateBuiltInTypeServer(CTRL_APP_TYPE)
+template <typename Server>
+std::unique_ptr<CJ5NetTcpServerBase> MakeTypeServer()
 {
+    return std::make_unique<Server>();
+}
+
+// The server objects this library builds itself, one row per type whose engine it links.
+struct BUILT_IN_TYPE_SERVER {
+    CTRL_APP_TYPE eType;
+    std::unique_ptr<CJ5NetTcpServerBase> (*pfnCreate)();
+};
+constexpr BUILT_IN_TYPE_SERVER kBuiltInTypeServers[] = {
+    {CTRL_APP_TYPE_RANDOM, &MakeTypeServer<CJ5NetTcpServerRandom>},
+};
+
+// A type a caller installed before the first server was constructed keeps that object.
+std::unique_ptr<CJ5NetTcpServerBase> CreateBuiltInTypeServer(CTRL_APP_TYPE eType)
+{
+    for (const BUILT_IN_TYPE_SERVER& row : kBuiltInTypeServers)
+        if (row.eType == eType)
+            return row.pfnCreate();
     return nullptr;
 }
 

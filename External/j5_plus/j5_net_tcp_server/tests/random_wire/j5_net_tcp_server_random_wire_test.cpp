@@ -1,0 +1,182 @@
+// The random type's server object behind the controller's TCP server, with a fake random
+// engine behind its seam, driven over loopback sockets by a client written from the wire form.
+
+#include "j5_net_tcp_server/j5_net_tcp_server.h"
+#include "j5_net_tcp_server/j5_net_tcp_server_random.h"
+#include "j5_net_tcp_server/tests/fake_random_engine.h"
+#include "j5_net_tcp_server/tests/scenario/wire_client.h"
+#include "random_hw/tests/random_hw_engine_test_support.h"
+#include "support/bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using j5_fake::CFakeRandomEngine;
+using j5_plus::common::CSerialData;
+using j5_test::HexBytes;
+using j5_test::SameBytes;
+using wire::Bytes;
+namespace srv = j5_plus::j5_net_tcp_server;
+namespace net = j5_plus::j5_net;
+
+template <typename Rec>
+Bytes Ser(Rec rec)
+{
+    CSerialData s;
+    EXPECT_TRUE(rec.Serialize(&s));
+    return Bytes(s.GetDataPtr(), s.GetDataPtr() + s.GetDataSize());
+}
+
+// The random server of this process, over the fake engine; installed before any connection
+// server is built, as the real one would be.
+CFakeRandomEngine& Engine()
+{
+    static CFakeRandomEngine* pEngine = [] {
+        auto pOwned = std::make_unique<CFakeRandomEngine>();
+        CFakeRandomEngine* p = pOwned.get();
+        EXPECT_TRUE(srv::CJ5NetTcpServer::InstallTypeServer(
+            net::CTRL_APP_TYPE_RANDOM, std::make_unique<srv::CJ5NetTcpServerRandom>(std::move(pOwned))));
+        return p;
+    }();
+    return *pEngine;
+}
+
+class RandomOverTheWire : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Engine().m_bResult = true;
+        Engine().m_bActive = false;
+        Engine().ClearCalls();
+        m_pServer = std::make_unique<srv::CJ5NetTcpServer>();
+        for (int iTry = 0; iTry < 20 && !m_bStarted; ++iTry) {
+            m_ui16Ctrl = wire::FreePort();
+            m_ui16Stat = wire::FreePort();
+            m_bStarted = m_ui16Ctrl != m_ui16Stat && m_pServer->AcceptStartCtrl(m_ui16Ctrl);
+            if (m_bStarted && !m_pServer->AcceptStartStat(m_ui16Stat)) {
+                (void)m_pServer->AcceptStopCtrl();
+                m_bStarted = false;
+            }
+        }
+        ASSERT_TRUE(m_bStarted) << "no free ports";
+    }
+    void TearDown() override
+    {
+        (void)m_pServer->InterruptTestEnd();
+        m_pServer.reset();
+    }
+
+    static Bytes BeginPayload()
+    {
+        return wire::Cat({Ser(random_hw_test::Modules()), wire::Str("w.ran2"),
+                          Ser(random_hw_test::Definition()), HexBytes("00 00 00  01 00 00 01")});
+    }
+
+    std::unique_ptr<srv::CJ5NetTcpServer> m_pServer;
+    uint16_t m_ui16Ctrl = 0;
+    uint16_t m_ui16Stat = 0;
+    bool m_bStarted = false;
+};
+
+TEST_F(RandomOverTheWire, TheRandomTypeIsOpenedByItsTestBeginAndAnswersInItsOwnHeaders)
+{
+    wire::Client ctrl;
+    wire::Client stat;
+    ASSERT_TRUE(ctrl.Connect(m_ui16Ctrl));
+    ASSERT_TRUE(stat.Connect(m_ui16Stat));
+
+    // Before any test: a status read of the random type is not admitted.
+    auto answer = stat.Exchange(0x42012, {}, 3);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->header.error, 1) << "reject_running";
+    EXPECT_TRUE(Engine().Calls().empty());
+
+    answer = ctrl.Exchange(0x41006, BeginPayload(), 7);
+    ASSERT_TRUE(answer);
+    // Magic, version 23.3.0, sequence 7, mark 2, code 0x41006, error 0, result 1, no payload.
+    EXPECT_TRUE(SameBytes(HexBytes("35 4A 00 00  00 00 03 17  07 00  02 00  06 10 04 00  00 00  01 00"
+                                   "00 00 00 00  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00"),
+                          answer->raw));
+    EXPECT_EQ(Engine().Calls(), (std::vector<std::string>{"SetEmulationMode(0)", "TestBegin(0,0,0,1)"}));
+
+    // Test enter: one payload byte, the ratio flag.
+    answer = ctrl.Exchange(0x41007, {}, 8);
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(SameBytes(HexBytes("35 4A 00 00  00 00 03 17  08 00  02 00  07 10 04 00  00 00  01 00"
+                                   "00 00 00 00  01 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00"),
+                          answer->raw));
+    EXPECT_EQ(answer->payload, Bytes{1});
+
+    // A level of -6 dB (0xC018000000000000) from the owner reaches the engine.
+    answer = ctrl.Exchange(0x4100E, HexBytes("00 00 00 00 00 00 18 C0"), 9);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->header.error, 0);
+    EXPECT_EQ(answer->header.result, 1);
+
+    // While random holds control: a second test begin and another type's begin are refused.
+    EXPECT_EQ(ctrl.Exchange(0x41006, BeginPayload())->header.error, 1);
+    EXPECT_EQ(ctrl.Exchange(0x31006, BeginPayload())->header.error, 1);
+    // A query the engine cannot answer is method_failed, without a payload.
+    Engine().m_bResult = false;
+    answer = stat.Exchange(0x4201A, {}, 10);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->header.error, 3);
+    EXPECT_EQ(answer->header.result, 0);
+    EXPECT_TRUE(answer->payload.empty());
+    Engine().m_bResult = true;
+
+    answer = ctrl.Exchange(0x41008);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->header.result, 1);
+    answer = ctrl.Exchange(0x1001);
+    ASSERT_TRUE(answer && answer->payload.size() >= 4);
+    EXPECT_EQ(wire::Get(answer->payload.data(), 4), 0u) << "control given back";
+}
+
+TEST_F(RandomOverTheWire, AStrangerMayStopAndReadButNeitherStartNorRaiseTheLevel)
+{
+    wire::Client owner;
+    ASSERT_TRUE(owner.Connect(m_ui16Ctrl, "127.0.0.1"));
+    auto answer = owner.Exchange(0x41006, BeginPayload());
+    ASSERT_TRUE(answer && answer->header.error == 0 && answer->header.result == 1);
+    Engine().ClearCalls();
+
+    // Another address on this machine: the loopback network answers on all of 127/8.
+    wire::Client strangerCtrl;
+    wire::Client strangerStat;
+    ASSERT_TRUE(strangerCtrl.Connect(m_ui16Ctrl, "127.0.0.2"));
+    ASSERT_TRUE(strangerStat.Connect(m_ui16Stat, "127.0.0.2"));
+    const Bytes excStart = wire::Cat({wire::U8(1), wire::DefaultTestRecord()});
+    const Bytes level0dB = wire::U64(0);
+    for (const auto& [ui32Code, payload] : {std::pair{0x4100Au, excStart}, std::pair{0x4100Eu, level0dB}}) {
+        answer = strangerCtrl.Exchange(ui32Code, payload);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->header.error, 0) << std::hex << ui32Code;
+        EXPECT_EQ(answer->header.result, 0) << "refused: " << std::hex << ui32Code;
+    }
+    EXPECT_TRUE(Engine().Calls().empty()) << "the engine never heard the stranger's start or level";
+
+    // Anyone may stop the excitation and read the status.
+    answer = strangerCtrl.Exchange(0x4100B, wire::U32(1));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->header.result, 1);
+    answer = strangerStat.Exchange(0x42012);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->header.error, 0);
+    EXPECT_EQ(Engine().Calls(), (std::vector<std::string>{"ExcStop(1)", "GetStatusHead()"}));
+
+    // The owner's start goes through.
+    Engine().ClearCalls();
+    answer = owner.Exchange(0x4100A, excStart);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->header.result, 1);
+    EXPECT_EQ(Engine().Calls(), std::vector<std::string>{"ExcStart(1)"});
+    EXPECT_EQ(owner.Exchange(0x41008)->header.result, 1);
+}
+
+}  // namespace
