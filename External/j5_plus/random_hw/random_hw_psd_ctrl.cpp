@@ -569,6 +569,9 @@ bool CRandomHwPsdCtrl::CtrlFrame(const CRandomHwCtrlFrameIn& in, CRandomHwCtrlFr
             }
         }
         LclPublish();
+    } else if (out.bLoopCheckFail || out.bOverload || out.bAbortLevel) {
+        // The run ends on this frame: the status must show the channel codes that caused it.
+        LclPublish();
     }
     if (pOut != nullptr)
         *pOut = out;

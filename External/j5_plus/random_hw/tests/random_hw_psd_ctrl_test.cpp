@@ -510,6 +510,9 @@ TEST(RandomHwPsdCtrlChecks, OverloadAndAbortLevelCodesFollowTheirPrecedence)
     EXPECT_TRUE(out.bOverload);
     EXPECT_EQ(ctrl.GetChState()[0].iInpChStat, 8);
     EXPECT_EQ(ctrl.GetChState()[1].iInpChStat, 1);
+    CRandomHwCtrlStatus copy;
+    ctrl.CopyStatus(&copy);
+    EXPECT_EQ(copy.aCh[0].iInpChStat, 8) << "the status shows the over-driven channel";
 
     // The abort level overrides any code; the raw frame decides, on either side.
     rig.Level() = {0.1, 0.1};
@@ -520,6 +523,8 @@ TEST(RandomHwPsdCtrlChecks, OverloadAndAbortLevelCodesFollowTheirPrecedence)
     EXPECT_FALSE(out.bOverload);
     EXPECT_EQ(ctrl.GetChState()[0].iInpChStat, 9);
     EXPECT_EQ(ctrl.GetChState()[1].iInpChStat, 9);
+    ctrl.CopyStatus(&copy);
+    EXPECT_EQ(copy.aCh[1].iInpChStat, 9) << "the status shows the channels beyond their abort level";
     rig.Resp(0)[100] = rig.Resp(1)[7] = 5.0;  // on the level: inside
     (void)ctrl.CtrlFrame(rig.In(), &out);
     EXPECT_FALSE(out.bAbortLevel);
@@ -556,6 +561,10 @@ TEST_P(RandomHwLoopCheck, DecidesFromAmbientAndGainChange)
     EXPECT_EQ(ok, c.code == 1);
     EXPECT_EQ(loop.Out().bLoopCheckFail, c.code != 1);
     EXPECT_EQ(ctrl.GetChState()[0].iInpChStat, c.code);
+    CRandomHwCtrlStatus copy;
+    ctrl.CopyStatus(&copy);
+    ASSERT_EQ(copy.aCh.size(), 1u);
+    EXPECT_EQ(copy.aCh[0].iInpChStat, c.code) << "the status shows the cause of the end";
     EXPECT_EQ(ctrl.GetPhase(),
               c.code == 1 ? CRandomHwPsdCtrl::kPhaseInitEq : CRandomHwPsdCtrl::kPhaseLoopCheck);
 }
