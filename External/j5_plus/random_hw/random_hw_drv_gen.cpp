@@ -359,13 +359,15 @@ void CRandomHwDrvGen::LclFinishHop(bool bPaused, bool bStopping) noexcept
     std::copy_backward(m_aHistPeak.begin(), m_aHistPeak.end() - 1, m_aHistPeak.end());
     m_aHistRms[0] = std::sqrt(sq / static_cast<double>(u));
     m_aHistPeak[0] = peak;
-    double rmsSum = 0.0;
+    // The rms over the whole history: a mean of the hops' own rms values would fall short of it
+    // wherever a hop holds few degrees of freedom (a narrow band in short hops).
+    double msSum = 0.0;
     double p = 0.0;
     for (size_t h = 0; h < m_aHistRms.size(); ++h) {
-        rmsSum += m_aHistRms[h];
+        msSum += m_aHistRms[h] * m_aHistRms[h];
         p = std::max(p, m_aHistPeak[h]);
     }
-    const double rms = rmsSum / static_cast<double>(m_aHistRms.size());
+    const double rms = std::sqrt(msSum / static_cast<double>(m_aHistRms.size()));
 
     bool bLimited = m_iClipType == 2 && m_bSoftClamped;
     if (m_iClipType == 1 && p > m_dClipSigma * rms) {

@@ -230,6 +230,41 @@ TEST(RandomHwDrvGen, LongAverageOfTheDriveHasTheRequestedSpectrum)
     EXPECT_LT(psd[20], 1e-6 * amp[700] * amp[700] / 2 / kDf) << "no drive where none is requested";
 }
 
+// The drive rms the generator reports is the rms of what it sent. A narrow band in short hops
+// is where an average of per-hop rms values falls short: 85 Hz of lines at 1280 Hz in hops of
+// 32 samples give each hop only a few degrees of freedom, and the mean of their square roots
+// lies over 4 % below the rms. The rms over the 16 hops of the history (512 samples, some 70
+// degrees of freedom) lies about 0.3 % below it on average (the square root's own bias).
+TEST(RandomHwDrvGen, ReportedDriveRmsIsTheRmsOfTheDriveOfANarrowBand)
+{
+    CRandomHwDrvGenSetup s = GenSetup(0);
+    s.dFs = 1280.0;
+    s.nFftSize = 256;
+    s.nLineNum = 100;
+    CRandomHwDrvGen gen;
+    ASSERT_TRUE(gen.Setup(s));
+    ASSERT_EQ(gen.GetHopSize(), 32u);
+    std::vector<double> amp(100, 0.0);
+    for (size_t k = 3; k <= 19; ++k)  // 20 to 100 Hz, lines counted from line 1
+        amp[k] = std::sqrt(2.0 / 17.0);
+    ASSERT_TRUE(gen.SetDriveSpec(amp, {}, false, true, 1.0, false));
+    gen.Reset(false);
+    gen.Prefill();
+    (void)Draw(gen, 4096);  // the hop history fills
+
+    double sumSq = 0.0;
+    double sumReported = 0.0;
+    constexpr int kPieces = 8000;
+    for (int i = 0; i < kPieces; ++i) {
+        for (double v : Draw(gen, 32))
+            sumSq += v * v;
+        sumReported += gen.GetDriveRms();
+    }
+    const double rms = std::sqrt(sumSq / (32.0 * kPieces));
+    EXPECT_NEAR(rms, 1.0, 0.02) << "the drive's rms is the spectrum's";
+    EXPECT_NEAR(sumReported / kPieces / rms, 1.0, 0.015);
+}
+
 TEST(RandomHwDrvGen, DriveIsLimitedToTheOutputRangeAndLatchesAnAbortAboveTheClipLevel)
 {
     CRandomHwDrvGenSetup s = GenSetup(0);
