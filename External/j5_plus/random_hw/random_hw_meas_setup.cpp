@@ -173,6 +173,7 @@ bool CRandomHwMeasSetup::MakeCtrlCoreSetup(const random::CRandomDef& def, CRando
     s.dChkTransIni = loop.GetChkTransIni();
     s.dChkTransExec = loop.GetChkTransExec();
     s.dChkOverRat = loop.GetChkOverRat();
+    s.bLoopCheck = loop.GetLoopCheck() != 0;
     s.dIniDrv = exc.GetIniDrv();
     s.iPseudoResp = def.GetPseudoResp();
     s.nBandNum = s.iTestKind == 4 ? static_cast<size_t>(def.GetDefRorNbrEx().GetElmNum()) : 0;

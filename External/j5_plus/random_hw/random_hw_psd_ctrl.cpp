@@ -113,6 +113,7 @@ bool CRandomHwPsdCtrl::Setup(const CRandomHwCtrlCoreSetup& s)
     m_dChkTransIni = s.dChkTransIni;
     m_dChkTransExec = s.dChkTransExec;
     m_dChkOverRat = s.dChkOverRat;
+    m_bLoopCheck = s.bLoopCheck;
     m_dIniDrv = s.dIniDrv;
     m_iPseudoResp = s.iPseudoResp;
     m_refRms = s.refRms;

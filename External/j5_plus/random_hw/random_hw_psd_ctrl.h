@@ -96,6 +96,9 @@ struct CRandomHwCtrlCoreSetup {
     double dChkTransIni = 0.0;   // above −1
     double dChkTransExec = 0.0;  // above −1
     double dChkOverRat = 0.0;
+    // False when the definition asks for no loop check: its ratios are then all 0, which as
+    // limits would fail every run at its first frame.
+    bool bLoopCheck = true;
     double dIniDrv = 0.0;     // initial drive rms, V
     int32_t iPseudoResp = 0;  // 0, 1 or 2
     size_t nBandNum = 0;      // test kind 4: band groups
@@ -411,6 +414,7 @@ private:
     double m_dChkTransIni = 0.0;
     double m_dChkTransExec = 0.0;
     double m_dChkOverRat = 0.0;
+    bool m_bLoopCheck = true;
     double m_dIniDrv = 0.0;
     int32_t m_iPseudoResp = 0;
     CRandomHwRmsLimits m_refRms;

@@ -36,6 +36,8 @@ bool CRandomHwPsdCtrl::LclLoopChecked(size_t i) const noexcept
 
 bool CRandomHwPsdCtrl::LclOverloadCheck(std::span<const double> aInLevel) noexcept
 {
+    if (!m_bLoopCheck)
+        return false;
     bool bAny = false;
     for (size_t i = 0; i < m_nCh; ++i) {
         // The input level is in volts of a 10 V range.
@@ -65,6 +67,8 @@ bool CRandomHwPsdCtrl::LclAbortLevelCheck(std::span<const double* const> aRaw) n
 
 bool CRandomHwPsdCtrl::LclInitialLoopCheck() noexcept
 {
+    if (!m_bLoopCheck)
+        return true;
     const double h = std::log1p(m_dChkTransIni);
     bool bOk = true;
     for (size_t i = 0; i < m_nCh; ++i) {
@@ -91,6 +95,8 @@ bool CRandomHwPsdCtrl::LclInitialLoopCheck() noexcept
 
 bool CRandomHwPsdCtrl::LinearityCheck() noexcept
 {
+    if (!m_bLoopCheck)
+        return true;
     const double h = std::log1p((m_bFirstPass && m_bXfrHeld) ? m_dChkTransIni : m_dChkTransExec);
     bool bOk = true;
     for (size_t i = 0; i < m_nCh; ++i) {

@@ -578,6 +578,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, RandomHwLoopCheck,
                                            LoopCase{"AmbientAndHalfDriveTooStrong", 0.4, 2.4, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A definition without a loop check leaves its ratios 0. Taken as limits they would reject
+// every frame with a signal as over-driven and fail every loop check; without the check an
+// input far above the overload ratio, a rig gain that changes between the loop-check blocks and
+// then falls by 10 dB in control all pass.
+TEST(RandomHwPsdCtrlChecks, NoLoopCheckLetsAnyLevelAndGainChangePass)
+{
+    CRandomHwCtrlCoreSetup s = CoreSetup({2});
+    s.bLoopCheck = false;
+    s.dAmbMaxRat = s.dChkTransIni = s.dChkTransExec = s.dChkOverRat = 0.0;
+    CRandomHwPsdCtrl ctrl;
+    ASSERT_TRUE(ctrl.Setup(s));
+    ASSERT_TRUE(ctrl.Restart(false, 0.0, 0.0, 0.0, {}));
+    CRig rig({std::vector<Cplx>(kL, Cplx(2.0, 0.0))}, 11);
+    rig.SetAmbient(0.4);
+    CLoop loop(ctrl, rig);
+    ASSERT_TRUE(loop.Blocks(1));
+    rig.SetGain(2.4);
+    ASSERT_TRUE(loop.Blocks(1));
+    rig.SetGain(1.0);
+    ASSERT_TRUE(loop.Blocks(1)) << "the loop check failed";
+    EXPECT_EQ(ctrl.GetPhase(), CRandomHwPsdCtrl::kPhaseInitEq);
+    ASSERT_TRUE(loop.Blocks(2));
+    rig.SetGain(0.316);
+    ASSERT_TRUE(loop.Blocks(2)) << "the consistency check failed";
+    rig.Level() = {9.0};
+    CRandomHwCtrlFrameOut out;
+    (void)ctrl.CtrlFrame(rig.In(), &out);
+    EXPECT_FALSE(out.bOverload);
+    EXPECT_EQ(ctrl.GetChState()[0].iInpChStat, 1);
+}
+
 // Rms limits in control: an enabled reference limit follows the control rms (here the control
 // sits near its target, above 0.9 of it and far above half of it); a channel limit is relative
 // to the reference's target rms or absolute, and a channel alarm raises the reference's alarm.

@@ -318,4 +318,26 @@ TEST_F(StopsOnShaker, SlowDriftIsFollowed)
     EXPECT_EQ(static_cast<int32_t>(m_pEngine->GetEndStat()), 2);
 }
 
+// A definition without a loop check (its ratios all 0) runs like any other: no frame is taken
+// for over-driven and no check fails, the control settles, and the operator's stop ends it.
+TEST_F(StopsOnShaker, NoLoopCheckRunsUnderControl)
+{
+    CRandomDef def = ControlledDefinition();
+    CRandomDefBase base = def.GetDefBase();
+    CRandomDefLoopCheck chk;
+    (void)chk.SetLoopCheck(CRandomDefLoopCheck::CHECK_MODE(0));
+    base.SetDefLoopCheck(chk);
+    def.SetDefBase(base);
+    ASSERT_NO_FATAL_FAILURE(Begin("", def));
+    const RunTrace trace =
+        Watch([](const CRandomOpeStatHead& h) { return h.GetStable() && h.GetLoopCount() >= 10; });
+    ASSERT_FALSE(trace.bEnded) << "ended with " << static_cast<int32_t>(m_pEngine->GetEndStat());
+    const CRandomOpeStat stat = Status();
+    EXPECT_EQ(static_cast<int32_t>(stat.GetOpeStatHead().GetOpeStat()), 3);
+    EXPECT_NEAR(20.0 * std::log10(stat.GetOpeStatResp().GetRms() / stat.GetOpeStatRef().GetRms()), 0.0, 1.5);
+    ASSERT_TRUE(m_pEngine->ExcStop(1));
+    ASSERT_TRUE(WaitUntil([&] { return !m_pEngine->IsRunning(); }, 60s));
+    EXPECT_EQ(static_cast<int32_t>(m_pEngine->GetEndStat()), 2);
+}
+
 }  // namespace
