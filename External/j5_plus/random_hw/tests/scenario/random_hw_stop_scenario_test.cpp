@@ -71,11 +71,14 @@ struct RunTrace {
     bool bFell = false;        // the drive went through its shutdown ramp
     bool bEnded = false;       // the run ended while watched
 
-    // The last control result made of samples that all came before plant time `dS`; a margin
-    // covers the board's delay and the rate converter. Nullopt when none was seen.
+    // The last control result made of samples that came before plant time `dS`. The sample
+    // count at a result runs ahead of the block it was made of by up to a hop of the analysis
+    // (128 samples) and a board frame, and the rate converter delays the response further: a
+    // result counted that far past the event is still taken as before it, so that the engine is
+    // never blamed for a block that could not have seen the event. Nullopt when none was seen.
     std::optional<uint32_t> LastBefore(double dS) const
     {
-        const double dLimit = dS * CtrlFs() - 64.0;
+        const double dLimit = dS * CtrlFs() + 192.0;
         std::optional<uint32_t> last;
         for (const auto& [ui32Loop, ui64Samples] : samplesAt) {
             if (static_cast<double>(ui64Samples) <= dLimit)
@@ -210,7 +213,8 @@ TEST_P(EndsOnShaker, EndsWithinTwoBlocksOfTheEvent)
     EXPECT_EQ(static_cast<int32_t>(stat[0].GetInpChStat()), c.iChStat);
     const uint32_t ui32EndBlock = head.GetLoopCount() + (c.iEndStat == 7 ? 1u : 0u);
     EXPECT_LE(ui32EndBlock, *before + 2) << "last block before the event " << *before;
-    EXPECT_GT(ui32EndBlock, *before) << "the run ended before the event";
+    EXPECT_GT(static_cast<double>(head.GetSampleCount()), kEventS * CtrlFs())
+        << "the run ended before the event";
     EXPECT_TRUE(trace.bFell) << "the drive never went through its shutdown ramp";
     EXPECT_EQ(m_pParts->GetRampState(), 1) << "the run ended before the drive came to rest";
     if (c.iEndStat == 4) {
