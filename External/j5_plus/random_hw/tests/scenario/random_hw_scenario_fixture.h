@@ -5,8 +5,10 @@
 
 #include "common/scaled_clock.h"
 #include "random_hw/j5_random_ope_ctrl.h"
+#include "random_hw/tests/random_hw_engine_test_support.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
+#include "test_record/test_record_test_info.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,20 @@ protected:
         m_pScale = std::make_unique<j5_plus::common::ScopedTimeScale>(
             std::min(j5_plus::common::GetTimeScale(), 2.0));
         m_pEngine = std::make_unique<j5_plus::random_hw::CJ5RandomOpeCtrl>(std::move(parts));
+    }
+
+    // Begins `def` on the emulator, waits until the board is set up and starts the excitation.
+    void BeginAndStart(const CRandomDef& def)
+    {
+        using namespace std::chrono_literals;
+        ASSERT_TRUE(m_pEngine->SetEmulationMode(true));
+        ASSERT_TRUE(m_pEngine->TestBegin(Modules(), def, nullptr, nullptr, nullptr, true));
+        ASSERT_TRUE(j5_test::WaitUntil(
+            [&] { return m_pEngine->IsSetupDone() && static_cast<int32_t>(m_pEngine->GetOpeStat()) != 6; },
+            60s));
+        ASSERT_EQ(static_cast<int32_t>(m_pEngine->GetOpeStat()), 1);
+        j5_plus::test_record::CTestRecordTestInfo info;
+        ASSERT_TRUE(m_pEngine->ExcStart(false, false, info));
     }
 
     void TearDown() override

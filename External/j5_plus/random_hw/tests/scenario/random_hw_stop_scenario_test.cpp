@@ -11,7 +11,6 @@
 #include "random_hw/tests/scenario/random_hw_scenario_fixture.h"
 #include "support/scoped_env.h"
 #include "support/wait_until.h"
-#include "test_record/test_record_test_info.h"
 
 #include <gtest/gtest.h>
 
@@ -99,14 +98,7 @@ protected:
         j5_plus::random_hw::CRandomHwOpeParts parts = MakeRandomHwOpeParts();
         m_pParts = parts.pCtrl.get();
         StartEngine(std::move(parts));
-        ASSERT_TRUE(m_pEngine->SetEmulationMode(true));
-        ASSERT_TRUE(m_pEngine->TestBegin(Modules(), def, nullptr, nullptr, nullptr, true));
-        ASSERT_TRUE(WaitUntil(
-            [&] { return m_pEngine->IsSetupDone() && static_cast<int32_t>(m_pEngine->GetOpeStat()) != 6; },
-            60s));
-        ASSERT_EQ(static_cast<int32_t>(m_pEngine->GetOpeStat()), 1);
-        j5_plus::test_record::CTestRecordTestInfo info;
-        ASSERT_TRUE(m_pEngine->ExcStart(false, false, info));
+        BeginAndStart(def);
     }
 
     // Polls the run until it ends, `until` holds, or 50 s of the clock have passed.

@@ -10,7 +10,6 @@
 #include "random_hw/tests/scenario/random_hw_scenario_fixture.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
-#include "test_record/test_record_test_info.h"
 
 #include <gtest/gtest.h>
 
@@ -127,14 +126,7 @@ protected:
     // Begins and starts the test, then follows its status until the run ended.
     void RunToTheEnd(const CRandomDef& def)
     {
-        ASSERT_TRUE(m_pEngine->SetEmulationMode(true));
-        ASSERT_TRUE(m_pEngine->TestBegin(Modules(), def, nullptr, nullptr, nullptr, true));
-        ASSERT_TRUE(WaitUntil(
-            [&] { return m_pEngine->IsSetupDone() && static_cast<int32_t>(m_pEngine->GetOpeStat()) != 6; },
-            60s));
-        ASSERT_EQ(static_cast<int32_t>(m_pEngine->GetOpeStat()), 1);
-        j5_plus::test_record::CTestRecordTestInfo info;
-        ASSERT_TRUE(m_pEngine->ExcStart(false, false, info));
+        ASSERT_NO_FATAL_FAILURE(BeginAndStart(def));
         ASSERT_TRUE(WaitUntil(
             [&] {
                 CRandomOpeStat stat;
