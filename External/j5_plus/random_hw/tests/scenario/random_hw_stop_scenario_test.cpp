@@ -1,7 +1,7 @@
 // The random engine's protective ends on a shaker with a specimen resonance: a loop that opens,
-// a gain that falls and a response beyond its abort band each end the run with their own end
-// status, soon after they happen and only once the drive has come down; a slow drift inside the
-// tolerance is followed and ends nothing.
+// a gain that falls, a response beyond its abort band and a level raised past an rms abort each
+// end the run with their own end status, soon after they happen and only once the drive has come
+// down; a slow drift inside the tolerance is followed and ends nothing.
 
 #include "com_def/comdef_system_const.h"
 #include "common/scaled_clock.h"
@@ -229,6 +229,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Other ends and no end ----
+
+// The operator raises the level from -6 dB to 0 dB past the reference's absolute rms abort of
+// 0.7 V (the reference is 0.46 V at -6 dB and 0.92 V at 0 dB): the control brings the response
+// up, the rms check trips, and the run ends with the control-abort status, the response's rms
+// abort flag and the head's abort flag.
+TEST_F(StopsOnShaker, LevelRaisedPastTheAbsoluteRmsAbortEndsTheRun)
+{
+    CRandomDef def = ControlledDefinition();
+    CRandomDefBase base = def.GetDefBase();
+    base.SetFirstLevel(-6.0);
+    def.SetDefBase(base);
+    CRandomDefRef ref = def.GetDefRef();
+    ASSERT_TRUE(ref.SetAbortAbsRms(true, 0.7));
+    def.SetDefRef(ref);
+    ASSERT_NO_FATAL_FAILURE(Begin("", def));
+    const RunTrace settle =
+        Watch([](const CRandomOpeStatHead& h) { return h.GetStable() && h.GetLoopCount() >= 10; });
+    ASSERT_FALSE(settle.bEnded) << "ended at -6 dB with " << static_cast<int32_t>(m_pEngine->GetEndStat());
+    ASSERT_TRUE(m_pEngine->SetLevel(0.0, 0.0, false));
+    const RunTrace trace = Watch();
+    ASSERT_TRUE(trace.bEnded) << "the run never ended";
+    const CRandomOpeStat stat = Status();
+    EXPECT_EQ(static_cast<int32_t>(stat.GetOpeStatHead().GetEndStat()), 4);
+    EXPECT_TRUE(stat.GetOpeStatHead().GetAbort());
+    EXPECT_TRUE(stat.GetOpeStatResp().GetAbortR());
+    EXPECT_GT(stat.GetOpeStatResp().GetRms(), 0.7);
+    EXPECT_TRUE(trace.bFell) << "the drive never went through its shutdown ramp";
+    EXPECT_EQ(m_pParts->GetRampState(), 1);
+}
 
 // A loop open from the start: the ambient, half-drive and initial-drive responses are all the
 // sensor's noise, so the initial loop check finds the ambient as large as the response (code 3,
