@@ -122,7 +122,29 @@ COMMUNICATION_ERROR j5_plus::j5_net_tcp_client::CJ5NetTcpClientBase::GetTestReco
         Disconnect();
         return eResult;
     }
-    return pInfo->Serialize(&response) ? COMMUNICATION_ERROR_NONE : COMMUNICATION_ERROR_SERIALIZE;
+    return LclReadable(response) && pInfo->Serialize(&response) ? COMMUNICATION_ERROR_NONE
+                                                                : COMMUNICATION_ERROR_SERIALIZE;
+}
+
+COMMUNICATION_ERROR
+j5_plus::j5_net_tcp_client::CJ5NetTcpClientBase::LclCall(CONNECTION_TYPE eConn, bool bAlwaysDisconnect,
+                                                         J5_MSG_TCP_CODE eCode, CSerialData* pRequest,
+                                                         bool* pbResult, CSerialData* pResponse)
+{
+    if (!Connect())
+        return COMMUNICATION_ERROR_CONNECT;
+    const uint16_t ui16Seq = LclTakeSequenceNo();
+    const COMMUNICATION_ERROR eResult = eConn == CONNECTION_TYPE_STAT
+                                            ? LclSendRespStat(ui16Seq, eCode, pRequest, pbResult, pResponse)
+                                            : LclSendRespCtrl(ui16Seq, eCode, pRequest, pbResult, pResponse);
+    if (bAlwaysDisconnect || eResult != COMMUNICATION_ERROR_NONE)
+        Disconnect();
+    return eResult;
+}
+
+bool j5_plus::j5_net_tcp_client::CJ5NetTcpClientBase::LclReadable(CSerialData& response)
+{
+    return response.IsFinalize() || response.Finalize();
 }
 
 COMMUNICATION_ERROR j5_plus::j5_net_tcp_client::CJ5NetTcpClientBase::LclSendRespCtrl(uint16_t ui16SequenceNo,
@@ -204,7 +226,8 @@ COMMUNICATION_ERROR j5_plus::j5_net_tcp_client::CJ5NetTcpClientBase::LclGetNotif
 
 void j5_plus::j5_net_tcp_client::CJ5NetTcpClientBase::LclPollNotifyList(CTRL_APP_TYPE eType,
                                                                         uint64_t& ui64Index,
-                                                                        const NotifyEntryFn& fnEntry)
+                                                                        const NotifyEntryFn& fnEntry,
+                                                                        const std::atomic<bool>* pbStop)
 {
     bool bResult = false;
     uint64_t ui64Count = 0;
@@ -212,7 +235,7 @@ void j5_plus::j5_net_tcp_client::CJ5NetTcpClientBase::LclPollNotifyList(CTRL_APP
         return;
     // Indexes travel as 32 bits; a count beyond them cannot be fetched.
     ui64Count = std::min<uint64_t>(ui64Count, UINT32_MAX);
-    while (ui64Index < ui64Count) {
+    while (ui64Index < ui64Count && (pbStop == nullptr || !pbStop->load())) {
         uint32_t ui32Kind = 0;
         CSerialData value;
         const COMMUNICATION_ERROR eResult =

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "common/serial_data.h"
 #include "j5_net/j5_net_tcp_def.h"
 #include "j5_net_tcp_client/j5_net_tcp_client.h"
+#include "j5_net_tcp_client/j5_net_tcp_client_arg.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
-
-namespace j5_plus::common {
-class CSerialData;
-}
 
 namespace j5_plus::test_record {
 class CTestRecordTestInfo;
@@ -96,8 +94,65 @@ protected:
     // fetch that fails on the way (the connection, a time-out) ends the poll with the index
     // on that entry, so that the next poll fetches it again and no notification is lost; an
     // entry the server no longer has (`method_failed`) or that does not decode is passed
-    // over. A count at or below the index reports nothing.
-    void LclPollNotifyList(j5_net::CTRL_APP_TYPE eType, uint64_t& ui64Index, const NotifyEntryFn& fnEntry);
+    // over. A count at or below the index reports nothing. A set `*pbStop` ends the poll
+    // before the next fetch.
+    void LclPollNotifyList(j5_net::CTRL_APP_TYPE eType, uint64_t& ui64Index, const NotifyEntryFn& fnEntry,
+                           const std::atomic<bool>* pbStop = nullptr);
+
+    // The method patterns every client is built of. Each opens both connections first (1,
+    // nothing sent, when that fails), takes a sequence number, exchanges on the connection
+    // `eConn` names, and closes both connections after a failed exchange, or after every
+    // exchange with `bAlwaysDisconnect`.
+    //
+    // A command: the arguments in parameter order as the payload (none: no payload); 7, nothing
+    // sent, when one does not encode.
+    template <typename... Args>
+    j5_net::COMMUNICATION_ERROR LclCommand(j5_net::CONNECTION_TYPE eConn, bool bAlwaysDisconnect,
+                                           bool* pbResult, j5_net::J5_MSG_TCP_CODE eCode, Args&&... args)
+    {
+        if constexpr (sizeof...(Args) == 0) {
+            return LclCall(eConn, bAlwaysDisconnect, eCode, nullptr, pbResult, nullptr);
+        } else {
+            common::CSerialData request;
+            if (!(WriteArg(request, args) && ...) || !request.Finalize())
+                return j5_net::COMMUNICATION_ERROR_SERIALIZE;
+            return LclCall(eConn, bAlwaysDisconnect, eCode, &request, pbResult, nullptr);
+        }
+    }
+    // A query: 6 for a null `pRecord` before anything else, the arguments as for a command, and
+    // the answer decoded into `*pRecord` by its `Serialize`; 7 when it does not decode (an
+    // answer without payload included), the connections then left as they are.
+    template <typename R, typename... Args>
+    j5_net::COMMUNICATION_ERROR LclQuery(j5_net::CONNECTION_TYPE eConn, bool bAlwaysDisconnect,
+                                         bool* pbResult, j5_net::J5_MSG_TCP_CODE eCode, R* pRecord,
+                                         Args&&... args)
+    {
+        if (pRecord == nullptr)
+            return j5_net::COMMUNICATION_ERROR_ARGUMENT;
+        common::CSerialData request;
+        common::CSerialData* pRequest = nullptr;
+        if constexpr (sizeof...(Args) > 0) {
+            if (!(WriteArg(request, args) && ...) || !request.Finalize())
+                return j5_net::COMMUNICATION_ERROR_SERIALIZE;
+            pRequest = &request;
+        }
+        common::CSerialData response;
+        const j5_net::COMMUNICATION_ERROR eResult =
+            LclCall(eConn, bAlwaysDisconnect, eCode, pRequest, pbResult, &response);
+        if (eResult != j5_net::COMMUNICATION_ERROR_NONE)
+            return eResult;
+        return LclReadable(response) && pRecord->Serialize(&response) ? j5_net::COMMUNICATION_ERROR_NONE
+                                                                      : j5_net::COMMUNICATION_ERROR_SERIALIZE;
+    }
+
+    // One exchange of the patterns above: `Connect`, a sequence number, the exchange, then
+    // `Disconnect` as the rule says.
+    j5_net::COMMUNICATION_ERROR LclCall(j5_net::CONNECTION_TYPE eConn, bool bAlwaysDisconnect,
+                                        j5_net::J5_MSG_TCP_CODE eCode, common::CSerialData* pRequest,
+                                        bool* pbResult, common::CSerialData* pResponse);
+    // Puts an answer into reading mode. One without payload is left empty and unfinalized by
+    // the transport, and a record's `Serialize` would write into it and report success.
+    static bool LclReadable(common::CSerialData& response);
 
     // The transport; connect and disconnect it under the mutex of the connection's kind.
     CJ5NetTcpClient m_client;

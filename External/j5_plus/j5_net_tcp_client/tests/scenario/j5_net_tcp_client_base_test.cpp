@@ -39,43 +39,7 @@ public:
 
 static_assert(!std::is_copy_constructible_v<CJ5NetTcpClientBase>);
 
-// A scripted server that records every request and answers with `fnAnswer`.
-class Recorder {
-public:
-    using AnswerFn = std::function<void(script::Connection&, const script::Request&)>;
-    explicit Recorder(AnswerFn fnAnswer)
-        : m_fnAnswer(std::move(fnAnswer)), m_server([this](script::Connection& conn) { Serve(conn); })
-    {
-    }
-    uint16_t Port() const { return m_server.Port(); }
-    int Accepted() const { return m_server.Accepted(); }
-    int Open() const { return m_iOpen.load(); }
-    std::vector<script::Request> Requests()
-    {
-        std::lock_guard lock(m_mtx);
-        return m_requests;
-    }
-
-private:
-    void Serve(script::Connection& conn)
-    {
-        ++m_iOpen;
-        while (auto req = conn.ReadRequest()) {
-            {
-                std::lock_guard lock(m_mtx);
-                m_requests.push_back(*req);
-            }
-            m_fnAnswer(conn, *req);
-        }
-        --m_iOpen;
-    }
-
-    AnswerFn m_fnAnswer;
-    std::mutex m_mtx;
-    std::vector<script::Request> m_requests;
-    std::atomic<int> m_iOpen{0};
-    script::Server m_server;
-};
+using script::Recorder;
 
 TEST(J5NetTcpClientBase, ConnectOpensBothOrNeither)
 {
@@ -166,6 +130,18 @@ TEST(J5NetTcpClientBase, TestRecordTravelsInItsWireForm)
     EXPECT_EQ(info.GetTestProductName(), "Pump");
     EXPECT_EQ(info.GetAxisDirection(), CTestRecordTestInfo::AXIS_DIRECTION_X);
     EXPECT_EQ(server.Requests()[1].header.code, 0x2003u);
+}
+
+// An answer without payload leaves the response unfinalized; decoding must not turn into
+// writing the record into it and reporting success.
+TEST(J5NetTcpClientBase, RecordAnswerWithoutPayloadDoesNotDecode)
+{
+    Recorder server([](script::Connection& conn, const script::Request& req) { conn.Answer(req, true); });
+    CTestClient client;
+    client.SetParam("127.0.0.1", server.Port(), server.Port());
+    bool bResult = false;
+    CTestRecordTestInfo info;
+    EXPECT_EQ(client.GetTestRecordTestInfo(&bResult, &info), COMMUNICATION_ERROR_SERIALIZE);
 }
 
 TEST(J5NetTcpClientBase, SequenceNumbersWrapAtSixteenBits)

@@ -137,4 +137,42 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// A scripted server that records every request and answers with `fnAnswer`.
+class Recorder {
+public:
+    using AnswerFn = std::function<void(Connection&, const Request&)>;
+    explicit Recorder(AnswerFn fnAnswer)
+        : m_fnAnswer(std::move(fnAnswer)), m_server([this](Connection& conn) { Serve(conn); })
+    {
+    }
+    uint16_t Port() const { return m_server.Port(); }
+    int Accepted() const { return m_server.Accepted(); }
+    int Open() const { return m_iOpen.load(); }
+    std::vector<Request> Requests()
+    {
+        std::lock_guard lock(m_mtx);
+        return m_requests;
+    }
+
+private:
+    void Serve(Connection& conn)
+    {
+        ++m_iOpen;
+        while (auto req = conn.ReadRequest()) {
+            {
+                std::lock_guard lock(m_mtx);
+                m_requests.push_back(*req);
+            }
+            m_fnAnswer(conn, *req);
+        }
+        --m_iOpen;
+    }
+
+    AnswerFn m_fnAnswer;
+    std::mutex m_mtx;
+    std::vector<Request> m_requests;
+    std::atomic<int> m_iOpen{0};
+    Server m_server;
+};
+
 }  // namespace script
