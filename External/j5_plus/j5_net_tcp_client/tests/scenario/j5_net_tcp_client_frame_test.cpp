@@ -186,8 +186,11 @@ TEST_F(ClientFrameScripted, WithoutCallbackEveryEntryIsStillFetched)
 {
     Enter();
     for (uint32_t i = 0; i < 3; ++i)
-        m_list.Add(5 + i);
+        m_list.Add(21 + i);
     ASSERT_TRUE(WaitUntil([&] { return m_list.Fetched().size() >= 3; }, 20s));
+    // The next count comes once the last of those went through the (empty) delivery.
+    const int iCounts = m_list.Counts();
+    ASSERT_TRUE(WaitUntil([&] { return m_list.Counts() > iCounts; }, 20s));
     m_client.SetCallBackPostMessage(&OnRandomNotify);
     m_list.Add(6);
     ASSERT_TRUE(notify::Collector::Get().WaitFor(1));
