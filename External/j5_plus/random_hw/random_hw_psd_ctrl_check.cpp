@@ -79,7 +79,12 @@ bool CRandomHwPsdCtrl::LclInitialLoopCheck() noexcept
         const double r2 = st.dRespRmsHalf;
         const double r3 = st.dRespRmsFull;
         const double dg = st.dMeanLogGain2 - st.dMeanLogGain1;
-        if (r3 != 0.0 && a / r3 > m_dAmbMaxRat) {
+        if (r3 == 0.0) {
+            // Nothing came back at the initial drive (a silent or stuck input): the loop is not
+            // closed, and its gains (no line with a response) would pass as unchanged.
+            LclSetChStat(i, kStatNoFollow);
+            bOk = false;
+        } else if (a / r3 > m_dAmbMaxRat) {
             LclSetChStat(i, r2 / r3 > 0.8 ? kStatNoFollow : kStatAmbient);
             bOk = false;
         } else if (dg > 2 * h) {

@@ -578,6 +578,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, RandomHwLoopCheck,
                                            LoopCase{"AmbientAndHalfDriveTooStrong", 0.4, 2.4, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An input that gives nothing back at all (silent or stuck, so that every line is 0) has no
+// ambient to compare and gains that look unchanged: the loop check still fails it, since the
+// response does not follow the drive.
+TEST(RandomHwPsdCtrlChecks, LoopCheckFailsAnInputThatGivesNothingBack)
+{
+    CRandomHwPsdCtrl ctrl;
+    ASSERT_TRUE(ctrl.Setup(CoreSetup({2})));
+    ASSERT_TRUE(ctrl.Restart(false, 0.0, 0.0, 0.0, {}));
+    CRig rig({std::vector<Cplx>(kL, Cplx(2.0, 0.0))}, 11);
+    rig.SetGain(0.0);
+    CLoop loop(ctrl, rig);
+    ASSERT_TRUE(loop.Blocks(2));
+    EXPECT_FALSE(loop.Blocks(1));
+    EXPECT_TRUE(loop.Out().bLoopCheckFail);
+    EXPECT_EQ(ctrl.GetChState()[0].iInpChStat, 3);
+}
+
 // A definition without a loop check leaves its ratios 0. Taken as limits they would reject
 // every frame with a signal as over-driven and fail every loop check; without the check an
 // input far above the overload ratio, a rig gain that changes between the loop-check blocks and

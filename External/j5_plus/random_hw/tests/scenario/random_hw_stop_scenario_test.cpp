@@ -260,12 +260,14 @@ TEST_F(StopsOnShaker, LevelRaisedPastTheAbsoluteRmsAbortEndsTheRun)
 }
 
 // A loop open from the start: the ambient, half-drive and initial-drive responses are all the
-// sensor's noise, so the initial loop check finds the ambient as large as the response (code 3,
-// the response does not follow the drive) and the run ends with the loop-check status before
-// any equalisation.
-TEST_F(StopsOnShaker, LoopOpenFromTheStartFailsTheInitialLoopCheck)
+// sensor's noise, so the initial loop check finds the ambient as large as the response, or, on
+// a silent input, nothing at all at the initial drive; either way the response does not follow
+// the drive (code 3) and the run ends with the loop-check status before any equalisation.
+class OpenFromTheStart : public StopsOnShaker, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OpenFromTheStart, FailsTheInitialLoopCheck)
 {
-    ASSERT_NO_FATAL_FAILURE(Begin("open-loop 0\n", ControlledDefinition()));
+    ASSERT_NO_FATAL_FAILURE(Begin(GetParam(), ControlledDefinition()));
     const RunTrace trace = Watch();
     ASSERT_TRUE(trace.bEnded) << "the run never ended";
     const CRandomOpeStat stat = Status();
@@ -277,6 +279,10 @@ TEST_F(StopsOnShaker, LoopOpenFromTheStartFailsTheInitialLoopCheck)
     EXPECT_FALSE(trace.states.contains(3)) << "reached control";
     EXPECT_EQ(m_pParts->GetRampState(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, OpenFromTheStart,
+                         ::testing::Values("open-loop 0\n", "open-loop 0\nnoise 0 0\n"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Noisy" : "Silent"); });
 
 // The gain drifts down by 6 dB a minute from the start. The long-term transfer function follows
 // it, so the drive rises by the drift while the response stays on the reference, and the run
