@@ -6,6 +6,8 @@
 #include "j5_net/j5_net_header_tcp.h"
 #include "j5_net_tcp_server/j5_net_tcp_server_base.h"
 #include "j5_net_tcp_server/j5_net_tcp_server_random.h"
+#include "j5_net_tcp_server/j5_net_tcp_server_scheduler.h"
+#include "j5_net_tcp_server/j5_net_tcp_server_system.h"
 #include "test_record/test_record_test_info.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -78,6 +81,8 @@ struct BUILT_IN_TYPE_SERVER {
 };
 constexpr BUILT_IN_TYPE_SERVER kBuiltInTypeServers[] = {
     {CTRL_APP_TYPE_RANDOM, &MakeTypeServer<CJ5NetTcpServerRandom>},
+    {CTRL_APP_TYPE_SYSTEM, &MakeTypeServer<CJ5NetTcpServerSystem>},
+    {CTRL_APP_TYPE_SCHEDULER, &MakeTypeServer<CJ5NetTcpServerScheduler>},
 };
 
 // A type a caller installed before the first server was constructed keeps that object.
@@ -687,7 +692,7 @@ J5_MSG_ERROR_CODE j5_plus::j5_net_tcp_server::CJ5NetTcpServer::LclServe(const CO
                 bHandled = true;
                 bResult = false;
             } else {
-                bHandled = pServer->HwMethodCall(eCode, &request, &bResult, &response);
+                bHandled = pServer->HwMethodCallFrom(conn.ui32Peer, eCode, &request, &bResult, &response);
             }
         }
     } catch (const std::exception& e) {

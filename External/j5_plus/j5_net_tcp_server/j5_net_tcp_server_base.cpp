@@ -179,6 +179,14 @@ bool j5_plus::j5_net_tcp_server::CJ5NetTcpServerBase::HwMethodCall(j5_net::J5_MS
     return false;
 }
 
+bool j5_plus::j5_net_tcp_server::CJ5NetTcpServerBase::HwMethodCallFrom(uint32_t,
+                                                                       j5_net::J5_MSG_TCP_CODE eCode,
+                                                                       CSerialData* pRequest, bool* pbResult,
+                                                                       CSerialData* pResponse)
+{
+    return HwMethodCall(eCode, pRequest, pbResult, pResponse);
+}
+
 bool j5_plus::j5_net_tcp_server::CJ5NetTcpServerBase::IsOwnerOnlyMethod(j5_net::J5_MSG_TCP_CODE) const
 {
     return false;

@@ -96,6 +96,12 @@ public:
     // connection server answers `method_failed` otherwise. Missing pointers: false at once.
     virtual bool HwMethodCall(j5_net::J5_MSG_TCP_CODE eCode, common::CSerialData* pRequest, bool* pbResult,
                               common::CSerialData* pResponse);
+    // The entry the connection server uses: the same, for a request from `ui32Peer` (IPv4,
+    // host order). A type whose own operation has an owner (the scheduler) keeps the peer that
+    // began it and checks it within the call; the base serves through `HwMethodCall`.
+    virtual bool HwMethodCallFrom(uint32_t ui32Peer, j5_net::J5_MSG_TCP_CODE eCode,
+                                  common::CSerialData* pRequest, bool* pbResult,
+                                  common::CSerialData* pResponse);
 
     // Whether a method may only come from the peer that began the running test: commands that
     // start excitation or raise its level. None in the base.

@@ -22,7 +22,8 @@ const char* BoolText(bool b)
 bool j5_plus::j5_net_tcp_server::CJ5NetTcpServerBegin::LclReadHead()
 {
     CSerialData& request = m_call.Request();
-    return m_moduleInfo.Serialize(&request) && request.Read(&m_strTestFile);
+    // Without a payload the request is in writing mode, where `Serialize` would write.
+    return request.IsFinalize() && m_moduleInfo.Serialize(&request) && request.Read(&m_strTestFile);
 }
 
 bool j5_plus::j5_net_tcp_server::CJ5NetTcpServerBegin::ReadTail()

@@ -25,13 +25,14 @@ j5_plus::j5_net_tcp_server::CJ5NetTcpServerMethodTable::Find(j5_net::J5_MSG_TCP_
 
 bool j5_plus::j5_net_tcp_server::CJ5NetTcpServerMethodTable::Call(j5_net::J5_MSG_TCP_CODE eCode,
                                                                   common::CSerialData& request, bool& bResult,
-                                                                  common::CSerialData& response) const
+                                                                  common::CSerialData& response,
+                                                                  uint32_t ui32Peer) const
 {
     bResult = false;
     bool bHandled = false;
     const CJ5NetTcpServerMethod* pMethod = Find(eCode);
     if (pMethod != nullptr && pMethod->fnCall) {
-        CJ5NetTcpServerCall call(eCode, request, response);
+        CJ5NetTcpServerCall call(eCode, request, response, ui32Peer);
         try {
             bHandled = pMethod->fnCall(call);
             bResult = call.GetResult();

@@ -18,12 +18,13 @@
 namespace j5_plus::j5_net_tcp_server {
 
 // The request a method row serves: its code, its payload (finalized; empty and not finalized
-// when the request had none), the response payload to fill, and the result field.
+// when the request had none), the response payload to fill, the result field, and the peer
+// address it came from (IPv4, host order; 0 when the caller did not say).
 class CJ5NetTcpServerCall final {
 public:
     CJ5NetTcpServerCall(j5_net::J5_MSG_TCP_CODE eCode, common::CSerialData& request,
-                        common::CSerialData& response)
-        : m_eCode(eCode), m_request(request), m_response(response)
+                        common::CSerialData& response, uint32_t ui32Peer = 0)
+        : m_eCode(eCode), m_request(request), m_response(response), m_ui32Peer(ui32Peer)
     {
     }
     CJ5NetTcpServerCall(const CJ5NetTcpServerCall&) = delete;
@@ -34,11 +35,13 @@ public:
     common::CSerialData& Response() { return m_response; }
     bool GetResult() const { return m_bResult; }
     void SetResult(bool bResult) { m_bResult = bResult; }
+    uint32_t GetPeer() const { return m_ui32Peer; }
 
 private:
     j5_net::J5_MSG_TCP_CODE m_eCode;
     common::CSerialData& m_request;
     common::CSerialData& m_response;
+    uint32_t m_ui32Peer;
     bool m_bResult = false;
 };
 
@@ -68,10 +71,10 @@ public:
     // Adds a row; a row with the same code is replaced.
     void Add(CJ5NetTcpServerMethod method);
     const CJ5NetTcpServerMethod* Find(j5_net::J5_MSG_TCP_CODE eCode) const;
-    // Runs the row of the code: not handled, result false, for a code without a row or a row
-    // that throws. The response is finalized on every path.
+    // Runs the row of the code for a request from `ui32Peer`: not handled, result false, for a
+    // code without a row or a row that throws. The response is finalized on every path.
     bool Call(j5_net::J5_MSG_TCP_CODE eCode, common::CSerialData& request, bool& bResult,
-              common::CSerialData& response) const;
+              common::CSerialData& response, uint32_t ui32Peer = 0) const;
 
 private:
     std::vector<CJ5NetTcpServerMethod> m_methods;
@@ -93,8 +96,10 @@ void Trace(const std::source_location& loc, const std::string& strTrace, bool bR
 template <typename T>
 bool ReadArg(common::CSerialData& request, T& value)
 {
+    // A request without payload is left in writing mode, where a record's `Serialize` would
+    // write itself into it and report success: such a request carries no record.
     if constexpr (requires { value.Serialize(&request); })
-        return value.Serialize(&request);
+        return request.IsFinalize() && value.Serialize(&request);
     else if constexpr (std::is_enum_v<T>) {
         std::underlying_type_t<T> raw{};
         if (!request.Read(&raw))
@@ -146,11 +151,14 @@ struct QUERY_LOCK {
     std::mutex* pmtxCall = nullptr;
     // Held while the delivered record is written into the response.
     std::mutex* pmtxWrite = nullptr;
+    // Whether the call runs under the engine lock: false only for queries that open a board
+    // object of their own and share nothing with the engines (the system queries).
+    bool bEngineLock = true;
 };
 
 // An object query: decode `Args`, let `fn(args..., &record)` fill a fresh `Rec` under the
-// engine lock; result = its result; handled only when it returned true and the record was
-// written into the response.
+// engine lock (unless `locks` says otherwise); result = its result; handled only when it returned true and
+// the record was written into the response.
 template <typename Rec, typename... Args, typename Fn>
 CJ5NetTcpServerMethod Query(j5_net::J5_MSG_TCP_CODE eCode, std::string strTrace, Fn fn, QUERY_LOCK locks = {},
                             std::source_location loc = std::source_location::current())
@@ -166,7 +174,9 @@ CJ5NetTcpServerMethod Query(j5_net::J5_MSG_TCP_CODE eCode, std::string strTrace,
                     std::unique_lock<std::mutex> lockRecord;
                     if (locks.pmtxCall != nullptr)
                         lockRecord = std::unique_lock<std::mutex>(*locks.pmtxCall);
-                    std::lock_guard lock(CJ5NetTcpServerBase::sm_mtxLockHwCtrl);
+                    std::unique_lock<std::mutex> lockEngine;
+                    if (locks.bEngineLock)
+                        lockEngine = std::unique_lock<std::mutex>(CJ5NetTcpServerBase::sm_mtxLockHwCtrl);
                     bResult = std::apply([&](auto&... value) { return fn(value..., &record); }, args);
                 }
                 detail::Trace(loc, strTrace, bResult);
