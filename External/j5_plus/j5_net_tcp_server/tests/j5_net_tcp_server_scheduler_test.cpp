@@ -267,22 +267,8 @@ TEST_F(J5NetTcpServerScheduler, OutputsFollowTheOwnerOfTheAcceptedBegin)
 
 TEST_F(J5NetTcpServerScheduler, OtherCodesAndMissingPointersAreNotHandled)
 {
-    for (const uint32_t ui32Method : {0x1000u, 0x1003u, 0x100Fu, 0x1010u, 0x2001u, 0x200Eu, 0x2010u}) {
-        const Answer answer = Call(m_server, Code(ui32Method), {0x01});
-        EXPECT_FALSE(answer.bHandled) << std::hex << ui32Method;
-        EXPECT_FALSE(answer.bResult);
-        EXPECT_TRUE(answer.response.empty());
-    }
-    EXPECT_TRUE(m_engine.m_astrCalls.empty());
-
-    CSerialData request;
-    CSerialData response;
-    bool bResult = true;
-    EXPECT_FALSE(m_server.HwMethodCall(Code(0x1002), &request, nullptr, &response));
-    EXPECT_FALSE(m_server.HwMethodCall(Code(0x1002), &request, &bResult, nullptr));
-    EXPECT_FALSE(m_server.HwMethodCall(Code(0x1002), nullptr, &bResult, &response));
-    EXPECT_TRUE(bResult) << "untouched";
-    EXPECT_FALSE(response.IsFinalize()) << "untouched";
+    j5_type_call::ExpectOnlyItsOwnCodes(m_server, net::CTRL_APP_TYPE_SCHEDULER,
+                                        {0x1000, 0x1003, 0x100F, 0x1010, 0x2001, 0x200E, 0x2010}, 0x1002);
     EXPECT_TRUE(m_engine.m_astrCalls.empty());
 }
 

@@ -180,19 +180,8 @@ TEST_F(J5NetTcpServerSystem, ListCountPastThePayloadIsRefused)
 
 TEST_F(J5NetTcpServerSystem, OtherCodesAndMissingPointersAreNotHandled)
 {
-    for (const uint32_t ui32Method : {0x1000u, 0x1004u, 0x2001u, 0x2003u}) {
-        const Answer answer = Call(m_server, Code(ui32Method), {0x01});
-        EXPECT_FALSE(answer.bHandled) << std::hex << ui32Method;
-        EXPECT_FALSE(answer.bResult);
-        EXPECT_TRUE(answer.response.empty());
-    }
-    CSerialData request;
-    CSerialData response;
-    bool bResult = true;
-    EXPECT_FALSE(m_server.HwMethodCall(Code(0x1001), &request, nullptr, &response));
-    EXPECT_FALSE(m_server.HwMethodCall(Code(0x1001), &request, &bResult, nullptr));
-    EXPECT_TRUE(bResult);
-    EXPECT_FALSE(response.IsFinalize());
+    j5_type_call::ExpectOnlyItsOwnCodes(m_server, net::CTRL_APP_TYPE_SYSTEM, {0x1000, 0x1004, 0x2001, 0x2003},
+                                        0x1001);
     EXPECT_TRUE(m_engine.m_astrCalls.empty());
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <future>
+#include <initializer_list>
 #include <mutex>
 
 namespace j5_type_call {
@@ -38,6 +39,29 @@ inline Answer Call(j5_plus::j5_net_tcp_server::CJ5NetTcpServerBase& server,
     EXPECT_TRUE(resp.IsFinalize()) << "the response is finalized on every path";
     answer.response.assign(resp.GetDataPtr(), resp.GetDataPtr() + resp.GetDataSize());
     return answer;
+}
+
+// Codes the type does not have are not handled and leave the response empty; a call with a
+// missing pointer is refused at once, touching nothing.
+inline void ExpectOnlyItsOwnCodes(j5_plus::j5_net_tcp_server::CJ5NetTcpServerBase& server,
+                                  j5_plus::j5_net::CTRL_APP_TYPE eType,
+                                  std::initializer_list<uint32_t> aui32Unknown, uint32_t ui32Known)
+{
+    for (const uint32_t ui32Method : aui32Unknown) {
+        const Answer answer = Call(server, j5_plus::j5_net::MakeTcpCode(eType, ui32Method), {0x01});
+        EXPECT_FALSE(answer.bHandled) << std::hex << ui32Method;
+        EXPECT_FALSE(answer.bResult);
+        EXPECT_TRUE(answer.response.empty());
+    }
+    const j5_plus::j5_net::J5_MSG_TCP_CODE eKnown = j5_plus::j5_net::MakeTcpCode(eType, ui32Known);
+    j5_plus::common::CSerialData request;
+    j5_plus::common::CSerialData response;
+    bool bResult = true;
+    EXPECT_FALSE(server.HwMethodCall(eKnown, &request, nullptr, &response));
+    EXPECT_FALSE(server.HwMethodCall(eKnown, &request, &bResult, nullptr));
+    EXPECT_FALSE(server.HwMethodCall(eKnown, nullptr, &bResult, &response));
+    EXPECT_TRUE(bResult) << "untouched";
+    EXPECT_FALSE(response.IsFinalize()) << "untouched";
 }
 
 // The bytes `fnWrite` puts into a fresh payload.
