@@ -176,12 +176,15 @@ class EndsOnShaker : public StopsOnShaker, public ::testing::WithParamInterface<
 
 // Whatever goes wrong at the plant, the run keeps to the same shape: control stable before the
 // event, the end status of its check, the drive ramped down before the run ends, and the check
-// in the block that holds the event or the next one. The transfer-function check compares each
-// block's own cross powers with the long-term ones, so a loop that opens (the gain falls to the
-// noise) or a gain that falls by 10 dB (a ratio of 0.32 against the standard check's 1/1.5)
-// fails it at once; a block that fails it gives no control result, so the loop count stops
-// before it. With the narrow band the control spectrum is the block's own and a 6 dB step lies
-// 3 dB beyond the abort line.
+// tripping in the block that holds the event or the next one. The transfer-function check
+// compares each block's own cross powers with the long-term ones (not their average over
+// blocks), so a loop that opens (the gain falls to the noise) or a gain that falls by 10 dB (a
+// ratio of 0.32 against the standard check's 1/1.5) fails it as soon as a block holds enough of
+// the event, at the latest in the first block wholly after it; a block that fails it gives no
+// control result, so the loop count stops before it. The check runs before the tolerance and
+// rms checks of the same block, so the loop-check status (7, channel code 7) and not the abort
+// status is what such a fall ends with. With the narrow band the control spectrum is the block's
+// own and a 6 dB step lies 3 dB beyond the abort line: the control-abort status (4).
 TEST_P(EndsOnShaker, EndsWithinTwoBlocksOfTheEvent)
 {
     const EndCase& c = GetParam();
@@ -288,8 +291,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, OpenFromTheStart,
 // it, so the drive rises by the drift while the response stays on the reference, and the run
 // goes on: no check mistakes the drift for a fault. The drift between two sets of five blocks is
 // known from the sample counts. The drive is the spectrum the control asks for (not the rms of a
-// stretch of its random signal, which scatters by 0.7 dB over a block): only the estimates of
-// the transfer function and the correction move it, by far less than the tolerance.
+// stretch of its random signal, which scatters by 0.7 dB over a block); the response over that
+// drive is the plant's gain as the engine sees it, free of the control's own wander from block
+// to block (about ±0.5 dB on this rig), and it must have moved with the drift.
 TEST_F(StopsOnShaker, SlowDriftIsFollowed)
 {
     constexpr double kDbPerMin = -6.0;
