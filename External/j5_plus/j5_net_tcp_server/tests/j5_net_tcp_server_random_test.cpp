@@ -1,5 +1,6 @@
 #include "j5_net_tcp_server/j5_net_tcp_server_random.h"
 #include "j5_net_tcp_server/tests/fake_random_engine.h"
+#include "j5_net_tcp_server/tests/record_bytes.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
 #include "support/bytes.h"
 
@@ -40,25 +41,6 @@ Answer Call(srv::CJ5NetTcpServerBase& server, uint32_t ui32Code, const Bytes& re
     EXPECT_TRUE(resp.IsFinalize()) << "the response is finalized on every path";
     answer.response.assign(resp.GetDataPtr(), resp.GetDataPtr() + resp.GetDataSize());
     return answer;
-}
-
-// A record's byte form, by its own `Serialize`.
-template <typename Rec>
-Bytes Ser(Rec rec)
-{
-    CSerialData s;
-    EXPECT_TRUE(rec.Serialize(&s));
-    return Bytes(s.GetDataPtr(), s.GetDataPtr() + s.GetDataSize());
-}
-
-// Reads a record back from bytes; false when they do not decode or are not used up.
-template <typename Rec>
-bool Parse(const Bytes& bytes, Rec* pRec)
-{
-    CSerialData s;
-    if (!bytes.empty() && !s.Write(bytes.data(), bytes.size()))
-        return false;
-    return s.Finalize() && pRec->Serialize(&s) && s.GetRemainSize() == 0;
 }
 
 Bytes Cat(std::initializer_list<Bytes> parts)
@@ -106,9 +88,12 @@ Bytes BeginRequest(const std::string& strFile, const std::optional<CRandomOpeSta
                    const std::optional<CRandomData>& data, const std::optional<CRandomCtrlData>& ctrl,
                    const Bytes& flags)
 {
-    const auto optional = [](const auto& rec) { return rec ? Cat({{1}, Ser(*rec)}) : Bytes{0}; };
-    return Cat({Ser(random_hw_test::Modules()), Str(strFile), Ser(random_hw_test::Definition()),
-                optional(stat), optional(data), optional(ctrl), flags});
+    const auto optional = [](const auto& rec) {
+        return rec ? Cat({{1}, j5_test::RecordBytes(*rec)}) : Bytes{0};
+    };
+    return Cat({j5_test::RecordBytes(random_hw_test::Modules()), Str(strFile),
+                j5_test::RecordBytes(random_hw_test::Definition()), optional(stat), optional(data),
+                optional(ctrl), flags});
 }
 
 class J5NetTcpServerRandom : public ::testing::Test {
@@ -187,7 +172,7 @@ TEST_F(J5NetTcpServerRandom, ExcitationStartPassesFlagAndRecordAndStoresTheRecor
     info.SetTestName("axis Z");
     info.SetOperatorName("Sato");
     m_engine.m_bResult = false;
-    const Answer answer = Call(m_server, 0x4100A, Cat({{1}, Ser(info)}));
+    const Answer answer = Call(m_server, 0x4100A, Cat({{1}, j5_test::RecordBytes(info)}));
     EXPECT_TRUE(answer.bHandled);
     EXPECT_FALSE(answer.bResult);
     EXPECT_EQ(m_engine.Calls(), std::vector<std::string>{"ExcStart(1)"});
@@ -255,27 +240,27 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"GetStatusHead", 0x42012, "GetStatusHead()",
                   [](CFakeRandomEngine& e) {
                       e.Records([](auto& head, auto&...) { head = *Status().GetOpeStatHeadPtr(); });
-                      return Ser(*Status().GetOpeStatHeadPtr());
+                      return j5_test::RecordBytes(*Status().GetOpeStatHeadPtr());
                   }},
         QueryCase{"GetStatusData", 0x42013, "GetStatusData()",
                   [](CFakeRandomEngine& e) {
                       e.Records([](auto&, auto& stat, auto&...) { stat = Status(); });
-                      return Ser(Status());
+                      return j5_test::RecordBytes(Status());
                   }},
         QueryCase{"GetOpeData", 0x42014, "GetOpeData()",
                   [](CFakeRandomEngine& e) {
                       e.Records([](auto&, auto&, auto& data, auto&...) { data = Data(); });
-                      return Ser(Data());
+                      return j5_test::RecordBytes(Data());
                   }},
         QueryCase{"GetOpeDataLastSwpTurn", 0x42015, "GetOpeDataLastSwpTurn()",
                   [](CFakeRandomEngine& e) {
                       e.Records([](auto&, auto&, auto& data, auto&...) { data = Data(); });
-                      return Ser(Data());
+                      return j5_test::RecordBytes(Data());
                   }},
         QueryCase{"GetRandCtrlData", 0x4201A, "GetCtrlData()",
                   [](CFakeRandomEngine& e) {
                       e.Records([](auto&, auto&, auto&, auto& ctrl, auto&...) { ctrl = CtrlData(); });
-                      return Ser(CtrlData());
+                      return j5_test::RecordBytes(CtrlData());
                   }},
         QueryCase{"GetIepeStablevoltInfo", 0x4201B, "GetIepeStablevoltInfo()",
                   [](CFakeRandomEngine& e) {
@@ -283,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                       info.SetStatusKind(CComIepeStablevoltInfo::STATUS_KIND_FINISHED);
                       info.SetFinishKind(CComIepeStablevoltInfo::FINISH_KIND_TIMEOUT);
                       e.Records([&](auto&, auto&, auto&, auto&, auto& iepe, auto&) { iepe = info; });
-                      return Ser(info);
+                      return j5_test::RecordBytes(info);
                   }},
         QueryCase{"GetWrxCtrlStat", 0x4201F, "GetWrxCtrlStat()",
                   [](CFakeRandomEngine& e) {
@@ -291,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                       stat.SetEmState(j5_plus::wrx_ctrl::wrxctrldef::EM_STATE(5));
                       stat.SetEnableStartExcite(true);
                       e.Records([&](auto&, auto&, auto&, auto&, auto&, auto& wrx) { wrx = stat; });
-                      return Ser(stat);
+                      return j5_test::RecordBytes(stat);
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -309,8 +294,9 @@ TEST_F(J5NetTcpServerRandom, StoredCopiesAreTheLastRecordsAnyClientRead)
         head = CRandomOpeStatHead();
         stat = CRandomOpeStat();
     });
-    EXPECT_TRUE(SameBytes(Ser(*Status().GetOpeStatHeadPtr()), Call(m_server, 0x42012).response));
-    EXPECT_TRUE(SameBytes(Ser(Status()), Call(m_server, 0x42013).response));
+    EXPECT_TRUE(
+        SameBytes(j5_test::RecordBytes(*Status().GetOpeStatHeadPtr()), Call(m_server, 0x42012).response));
+    EXPECT_TRUE(SameBytes(j5_test::RecordBytes(Status()), Call(m_server, 0x42013).response));
 }
 
 TEST_F(J5NetTcpServerRandom, EnergyManagerStartPassesItsArgumentsAndAnswersTheLinkStatus)
@@ -323,7 +309,7 @@ TEST_F(J5NetTcpServerRandom, EnergyManagerStartPassesItsArgumentsAndAnswersTheLi
     stat.SetEmState(j5_plus::wrx_ctrl::wrxctrldef::EM_STATE(3));
     m_engine.Records([&](auto&, auto&, auto&, auto&, auto&, auto& wrx) { wrx = stat; });
     // The parameters, the bool, the test file, language 2 (English) as int32.
-    const Bytes request = Cat({Ser(param), {1}, Str("a.ran2"), {2, 0, 0, 0}});
+    const Bytes request = Cat({j5_test::RecordBytes(param), {1}, Str("a.ran2"), {2, 0, 0, 0}});
 
     j5_test::ForEachTruncation(request, [&](const Bytes& cut, size_t n) {
         EXPECT_FALSE(Call(m_server, 0x4101D, cut).bHandled) << "prefix of " << n;
@@ -332,7 +318,7 @@ TEST_F(J5NetTcpServerRandom, EnergyManagerStartPassesItsArgumentsAndAnswersTheLi
 
     const Answer answer = Call(m_server, 0x4101D, request);
     EXPECT_TRUE(answer.bHandled && answer.bResult);
-    EXPECT_TRUE(SameBytes(Ser(stat), answer.response));
+    EXPECT_TRUE(SameBytes(j5_test::RecordBytes(stat), answer.response));
     EXPECT_EQ(m_engine.Calls(), std::vector<std::string>{"StartWrxCommunication(1,a.ran2,2)"});
     ASSERT_TRUE(m_engine.LastWrxParam());
     EXPECT_EQ(*m_engine.LastWrxParam(), param);
@@ -366,10 +352,12 @@ TEST_F(J5NetTcpServerRandom, TestBeginWithoutStoredRecordsBuildsItsMeasuredDataF
     ASSERT_TRUE(expected.CreateData(random_hw_test::Definition()));
     const Answer data = Call(m_server, 0x42014);
     ASSERT_TRUE(data.bHandled);
-    EXPECT_TRUE(SameBytes(Ser(expected), data.response));
+    EXPECT_TRUE(SameBytes(j5_test::RecordBytes(expected), data.response));
 
     EXPECT_EQ(Call(m_server, 0x41007).response, Bytes{1}) << "TestEnter answers the ratio flag";
-    EXPECT_TRUE(SameBytes(Cat({Ser(random_hw_test::Modules()), Ser(random_hw_test::Definition()), {1}}),
+    EXPECT_TRUE(SameBytes(Cat({j5_test::RecordBytes(random_hw_test::Modules()),
+                               j5_test::RecordBytes(random_hw_test::Definition()),
+                               {1}}),
                           Call(m_server, 0x42001).response))
         << "GetDef: module information, definition, stop flag";
     std::string strFile;
@@ -391,8 +379,8 @@ TEST_F(J5NetTcpServerRandom, TestBeginHandsTheStoredRunToTheEngineAndKeepsIt)
     EXPECT_EQ(*begin->ctrlData, CtrlData());
 
     m_engine.m_bLeaveRecords = true;
-    EXPECT_TRUE(SameBytes(Ser(Status()), Call(m_server, 0x42013).response));
-    EXPECT_TRUE(SameBytes(Ser(Data()), Call(m_server, 0x42014).response));
+    EXPECT_TRUE(SameBytes(j5_test::RecordBytes(Status()), Call(m_server, 0x42013).response));
+    EXPECT_TRUE(SameBytes(j5_test::RecordBytes(Data()), Call(m_server, 0x42014).response));
     EXPECT_EQ(Call(m_server, 0x41007).response, Bytes{0});
 }
 
@@ -428,10 +416,13 @@ TEST_F(J5NetTcpServerRandom, RefusedTestBeginKeepsTheStoredTest)
 
     m_engine.m_bResult = true;
     m_engine.m_bLeaveRecords = true;
-    EXPECT_TRUE(SameBytes(Cat({Ser(random_hw_test::Modules()), Ser(random_hw_test::Definition()), {1}}),
+    EXPECT_TRUE(SameBytes(Cat({j5_test::RecordBytes(random_hw_test::Modules()),
+                               j5_test::RecordBytes(random_hw_test::Definition()),
+                               {1}}),
                           Call(m_server, 0x42001).response));
     EXPECT_EQ(Call(m_server, 0x41007).response, Bytes{1}) << "the ratio flag of the accepted begin";
-    EXPECT_TRUE(SameBytes(Ser(Status()), Call(m_server, 0x42013).response)) << "the stored status stays";
+    EXPECT_TRUE(SameBytes(j5_test::RecordBytes(Status()), Call(m_server, 0x42013).response))
+        << "the stored status stays";
     std::string strFile;
     ASSERT_TRUE(m_server.GetTestFile(&strFile));
     EXPECT_EQ(strFile, "first.ran2");
@@ -450,7 +441,8 @@ TEST_F(J5NetTcpServerRandom, TestEndClearsDefinitionAndNotificationsOnceTheEngin
     EXPECT_EQ(Call(m_server, 0x41004).response, Bytes(8, 0));
     CRandomDef cleared = random_hw_test::Definition();
     cleared.Clear();
-    EXPECT_TRUE(SameBytes(Cat({Ser(CComModuleInfo()), Ser(cleared), {1}}), Call(m_server, 0x42001).response))
+    EXPECT_TRUE(SameBytes(Cat({j5_test::RecordBytes(CComModuleInfo()), j5_test::RecordBytes(cleared), {1}}),
+                          Call(m_server, 0x42001).response))
         << "module information and definition cleared, stop flag kept";
 }
 
@@ -473,7 +465,7 @@ TEST_F(J5NetTcpServerRandom, ExcitationRunsWhileTheHeadShowsAStartedState)
     m_engine.m_bLeaveRecords = true;
     CRandomOpeStatHead head;
     head.SetOpeStat(CRandomOpeStatHead::OPE_STAT(9));
-    EXPECT_TRUE(SameBytes(Ser(head), Call(m_server, 0x42012).response));
+    EXPECT_TRUE(SameBytes(j5_test::RecordBytes(head), Call(m_server, 0x42012).response));
     m_engine.m_bResult = false;
     m_engine.Records([](auto& h, auto&...) { h.SetOpeStat(CRandomOpeStatHead::OPE_STAT(3)); });
     EXPECT_FALSE(m_server.IsExcStart()) << "no head from the engine";

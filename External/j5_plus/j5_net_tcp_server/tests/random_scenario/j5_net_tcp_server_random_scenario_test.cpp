@@ -4,6 +4,8 @@
 
 #include "common/scaled_clock.h"
 #include "j5_net_tcp_server/j5_net_tcp_server.h"
+#include "j5_net_tcp_server/tests/record_bytes.h"
+#include "j5_net_tcp_server/tests/scenario/server_ports.h"
 #include "j5_net_tcp_server/tests/scenario/wire_client.h"
 #include "random/random_data.h"
 #include "random/random_ope_stat.h"
@@ -23,7 +25,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using j5_plus::common::CSerialData;
 using j5_plus::random::CRandomData;
 using j5_plus::random::CRandomOpeStat;
 using j5_plus::random::CRandomOpeStatHead;
@@ -32,23 +33,6 @@ using j5_test::SameBytes;
 using j5_test::WaitUntil;
 using wire::Bytes;
 namespace srv = j5_plus::j5_net_tcp_server;
-
-template <typename Rec>
-Bytes Ser(Rec rec)
-{
-    CSerialData s;
-    EXPECT_TRUE(rec.Serialize(&s));
-    return Bytes(s.GetDataPtr(), s.GetDataPtr() + s.GetDataSize());
-}
-
-template <typename Rec>
-bool Parse(const Bytes& bytes, Rec* pRec)
-{
-    CSerialData s;
-    if (!bytes.empty() && !s.Write(bytes.data(), bytes.size()))
-        return false;
-    return s.Finalize() && pRec->Serialize(&s) && s.GetRemainSize() == 0;
-}
 
 class RandomTestThroughTheServer : public j5_test::TempDirTest {
 protected:
@@ -60,17 +44,7 @@ protected:
             std::min(j5_plus::common::GetTimeScale(), 2.0));
         m_pServer = std::make_unique<srv::CJ5NetTcpServer>();
         m_pServer->SetEmulationMode(true);  // as the control daemon of an emulating controller
-        bool bStarted = false;
-        for (int iTry = 0; iTry < 20 && !bStarted; ++iTry) {
-            m_ui16Ctrl = wire::FreePort();
-            m_ui16Stat = wire::FreePort();
-            bStarted = m_ui16Ctrl != m_ui16Stat && m_pServer->AcceptStartCtrl(m_ui16Ctrl);
-            if (bStarted && !m_pServer->AcceptStartStat(m_ui16Stat)) {
-                (void)m_pServer->AcceptStopCtrl();
-                bStarted = false;
-            }
-        }
-        ASSERT_TRUE(bStarted) << "no free ports";
+        ASSERT_TRUE(wire::StartOnFreePorts(*m_pServer, m_ui16Ctrl, m_ui16Stat)) << "no free ports";
         ASSERT_TRUE(m_ctrl.Connect(m_ui16Ctrl));
         ASSERT_TRUE(m_stat.Connect(m_ui16Stat));
     }
@@ -103,7 +77,7 @@ protected:
         const auto answer = m_stat.Exchange(ui32Code, {}, ++m_ui16Seq);
         Rec rec;
         if (!answer || answer->header.error != 0 || answer->header.result != 1 ||
-            !Parse(answer->payload, &rec))
+            !j5_test::ParseRecord(answer->payload, &rec))
             return std::nullopt;
         return rec;
     }
@@ -126,8 +100,8 @@ protected:
     bool BeginAndStart(bool bStopCommErr)
     {
         const Bytes begin =
-            wire::Cat({Ser(random_hw_test::Modules()), wire::Str("loop.ran2"),
-                       Ser(random_hw_test::ControlledDefinition()),
+            wire::Cat({j5_test::RecordBytes(random_hw_test::Modules()), wire::Str("loop.ran2"),
+                       j5_test::RecordBytes(random_hw_test::ControlledDefinition()),
                        // no status, data or control data; ratio 1, reserved, emulation 1, stop flag
                        HexBytes("00 00 00  01 00 01"), wire::U8(bStopCommErr ? 1 : 0)});
         EXPECT_EQ(Command(0x41006, begin), 1) << "test begin";

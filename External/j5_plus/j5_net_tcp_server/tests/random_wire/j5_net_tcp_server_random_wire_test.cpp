@@ -4,6 +4,8 @@
 #include "j5_net_tcp_server/j5_net_tcp_server.h"
 #include "j5_net_tcp_server/j5_net_tcp_server_random.h"
 #include "j5_net_tcp_server/tests/fake_random_engine.h"
+#include "j5_net_tcp_server/tests/record_bytes.h"
+#include "j5_net_tcp_server/tests/scenario/server_ports.h"
 #include "j5_net_tcp_server/tests/scenario/wire_client.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
 #include "support/bytes.h"
@@ -17,20 +19,11 @@
 namespace {
 
 using j5_fake::CFakeRandomEngine;
-using j5_plus::common::CSerialData;
 using j5_test::HexBytes;
 using j5_test::SameBytes;
 using wire::Bytes;
 namespace srv = j5_plus::j5_net_tcp_server;
 namespace net = j5_plus::j5_net;
-
-template <typename Rec>
-Bytes Ser(Rec rec)
-{
-    CSerialData s;
-    EXPECT_TRUE(rec.Serialize(&s));
-    return Bytes(s.GetDataPtr(), s.GetDataPtr() + s.GetDataSize());
-}
 
 // The random server of this process, over the fake engine; installed before any connection
 // server is built, as the real one would be.
@@ -54,15 +47,7 @@ protected:
         Engine().m_bActive = false;
         Engine().ClearCalls();
         m_pServer = std::make_unique<srv::CJ5NetTcpServer>();
-        for (int iTry = 0; iTry < 20 && !m_bStarted; ++iTry) {
-            m_ui16Ctrl = wire::FreePort();
-            m_ui16Stat = wire::FreePort();
-            m_bStarted = m_ui16Ctrl != m_ui16Stat && m_pServer->AcceptStartCtrl(m_ui16Ctrl);
-            if (m_bStarted && !m_pServer->AcceptStartStat(m_ui16Stat)) {
-                (void)m_pServer->AcceptStopCtrl();
-                m_bStarted = false;
-            }
-        }
+        m_bStarted = wire::StartOnFreePorts(*m_pServer, m_ui16Ctrl, m_ui16Stat);
         ASSERT_TRUE(m_bStarted) << "no free ports";
     }
     void TearDown() override
@@ -73,8 +58,9 @@ protected:
 
     static Bytes BeginPayload()
     {
-        return wire::Cat({Ser(random_hw_test::Modules()), wire::Str("w.ran2"),
-                          Ser(random_hw_test::Definition()), HexBytes("00 00 00  01 00 00 01")});
+        return wire::Cat({j5_test::RecordBytes(random_hw_test::Modules()), wire::Str("w.ran2"),
+                          j5_test::RecordBytes(random_hw_test::Definition()),
+                          HexBytes("00 00 00  01 00 00 01")});
     }
 
     std::unique_ptr<srv::CJ5NetTcpServer> m_pServer;

@@ -4,6 +4,7 @@
 
 #include "j5_net_tcp_server/j5_net_tcp_server.h"
 #include "j5_net_tcp_server/tests/fake_type_server.h"
+#include "server_ports.h"
 #include "support/wait_until.h"
 #include "wire_client.h"
 
@@ -85,15 +86,7 @@ protected:
     {
         m_pServer = std::make_unique<srv::CJ5NetTcpServer>();
         m_pServer->SetServerSetting(setting);
-        for (int iTry = 0; iTry < 20 && !m_bStarted; ++iTry) {
-            m_ui16Ctrl = FreePort();
-            m_ui16Stat = FreePort();
-            m_bStarted = m_ui16Ctrl != m_ui16Stat && m_pServer->AcceptStartCtrl(m_ui16Ctrl);
-            if (m_bStarted && !m_pServer->AcceptStartStat(m_ui16Stat)) {
-                (void)m_pServer->AcceptStopCtrl();
-                m_bStarted = false;
-            }
-        }
+        m_bStarted = wire::StartOnFreePorts(*m_pServer, m_ui16Ctrl, m_ui16Stat);
         ASSERT_TRUE(m_bStarted) << "no free ports";
     }
 

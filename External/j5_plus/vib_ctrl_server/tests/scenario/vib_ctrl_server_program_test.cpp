@@ -1,12 +1,19 @@
 #include "common/scaled_clock.h"
+#include "j5_net_tcp_server/tests/record_bytes.h"
+#include "j5_net_tcp_server/tests/scenario/wire_client.h"
 #include "j5_plusd_library/tests/scenario/daemon_test_peers.h"
+#include "random/random_ope_stat.h"
+#include "random_hw/tests/random_hw_engine_test_support.h"
+#include "support/bytes.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,8 +74,8 @@ protected:
         }
     }
 
-    // `ui16PortCtrl` 0: a free control port.
-    void Launch(uint16_t ui16PortCtrl = 0)
+    // `ui16PortCtrl` 0: a free control port. `aExtra`: further options.
+    void Launch(uint16_t ui16PortCtrl = 0, const std::vector<std::string>& aExtra = {})
     {
         m_ui16PortCtrl = ui16PortCtrl != 0 ? ui16PortCtrl : FreePort(SOCK_STREAM);
         m_ui16PortStat = FreePort(SOCK_STREAM);
@@ -79,6 +86,7 @@ protected:
                                          std::to_string(m_ui16UdpPort),   "--udp-answer-port",
                                          std::to_string(m_Req.Port()),    "--identity-folder",
                                          (m_dir.Path() / "unit").string()};
+        args.insert(args.end(), aExtra.begin(), aExtra.end());
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -161,6 +169,57 @@ TEST_F(VibCtrlServerProgram, AControlDaemonThatCannotListenEndsTheProgramAsAFail
     Launch(ntohs(sa.sin_port));
     EXPECT_EQ(WaitExit(), 2);
     ::close(fd);
+}
+
+// The program serves random tests: one begun on the emulated board, its status read, ended.
+TEST_F(VibCtrlServerProgram, ServesARandomTestOnTheEmulatedBoard)
+{
+    // The emulated board of the program runs at most at twice real time, as in every test that
+    // runs it.
+    const char* pszScale = std::getenv("J5_TIME_SCALE");
+    const std::string strScale = pszScale != nullptr ? pszScale : "";
+    ::setenv("J5_TIME_SCALE", std::to_string(std::min(j5_plus::common::GetTimeScale(), 2.0)).c_str(), 1);
+    Launch(0, {"--emulate"});
+    if (pszScale != nullptr)
+        ::setenv("J5_TIME_SCALE", strScale.c_str(), 1);
+    else
+        ::unsetenv("J5_TIME_SCALE");
+    ASSERT_TRUE(WaitStatus(2)) << "the control daemon never showed in the device protocol";
+
+    wire::Client ctrl;
+    wire::Client stat;
+    ASSERT_TRUE(ctrl.Connect(m_ui16PortCtrl));
+    ASSERT_TRUE(stat.Connect(m_ui16PortStat));
+    // No stored records; ratio 1, reserved, emulation 0 (the program emulates), no stop flag.
+    const Bytes begin = wire::Cat({j5_test::RecordBytes(random_hw_test::Modules()), wire::Str("p.ran2"),
+                                   j5_test::RecordBytes(random_hw_test::ControlledDefinition()),
+                                   j5_test::HexBytes("00 00 00  01 00 00 00")});
+    auto answer = ctrl.Exchange(0x41006, begin);
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->header.error, 0);
+    ASSERT_EQ(answer->header.result, 1) << "the random engine took the test";
+
+    int32_t i32State = -1;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto head = stat.Exchange(0x42012);
+            j5_plus::random::CRandomOpeStatHead rec;
+            if (head && head->header.error == 0 && j5_test::ParseRecord(head->payload, &rec))
+                i32State = static_cast<int32_t>(rec.GetOpeStat());
+            return i32State != -1 && i32State != 5 && i32State != 6;
+        },
+        30s, 20ms))
+        << "the board set-up never ended";
+    EXPECT_EQ(i32State, 1) << "ready on the emulated board";
+
+    answer = ctrl.Exchange(0x41008);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->header.result, 1) << "the board released";
+    answer = ctrl.Exchange(0x1001);
+    ASSERT_TRUE(answer && answer->payload.size() >= 4);
+    EXPECT_EQ(wire::Get(answer->payload.data(), 4), 0u) << "control given back";
+    ASSERT_EQ(::kill(m_Pid, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(), 0);
 }
 
 }  // namespace
