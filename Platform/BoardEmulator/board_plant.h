@@ -21,7 +21,8 @@ inline constexpr uint8_t kLoopMapNone = 0xFF;
 
 // One plant per emulated board. The emulator's owner calls `Prepare` and `Reset` for each DMA
 // set-up, off the time-critical thread; the emulator's DMA thread calls `ProcessFrame` once per
-// frame while that set-up runs. Nothing else calls it concurrently.
+// frame while that set-up runs. Nothing else calls it concurrently. Every plant hands each frame
+// it processed, and each reset, to the attached `CPlantTap` (`plant_tap.h`).
 class CBoardPlant {
 public:
     CBoardPlant() = default;

@@ -1,4 +1,5 @@
 #include "Platform/BoardEmulator/board_plant.h"
+#include "Platform/BoardEmulator/plant_tap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,12 +46,14 @@ public:
             if (m_uPos >= uLen)
                 m_uPos = 0;
         }
+        plat_emu::CPlantTap::FeedFrame(pOut, m_uOutCh, pIn, m_uInCh, m_uSamples);
     }
 
     void Reset() noexcept override
     {
         std::fill(m_adDelay.begin(), m_adDelay.end(), 0.0);
         m_uPos = 0;
+        plat_emu::CPlantTap::NoteReset();
     }
 
 private:

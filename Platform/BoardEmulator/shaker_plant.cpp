@@ -1,5 +1,6 @@
 #include "Platform/BoardEmulator/shaker_plant.h"
 
+#include "Platform/BoardEmulator/plant_tap.h"
 #include "Platform/BoardEmulator/shaker_plant_private.h"
 
 #include <algorithm>
@@ -331,6 +332,7 @@ bool plat_emu::CShakerPlant::Prepare(double dFsHz, uint32_t uSamplesPerFrame, ui
 void plat_emu::CShakerPlant::Reset() noexcept
 {
     LclResetRun();
+    CPlantTap::NoteReset();
 }
 
 void plat_emu::CShakerPlant::LclResetRun() noexcept
@@ -469,4 +471,5 @@ void plat_emu::CShakerPlant::ProcessFrame(const int32_t* pOut, int32_t* pIn,
     }
     m_ui64Sample += uSamples;
     LclSnapDenormals();
+    CPlantTap::FeedFrame(bDriven ? pOut : nullptr, m_uOutCh, pIn, m_uInCh, m_uSamples);
 }
