@@ -160,7 +160,9 @@ bool CJ5RandomOpeCtrl::LclOnOutFrame(int32_t* pi32Buf, size_t nFrame, bool bPaus
     if (pi32Buf == nullptr || peStat == nullptr || pThis == nullptr || !pThis->m_parts.pCtrl)
         return false;
     int32_t iRamp = 1;
+    const uint64_t ui64Cpu0 = CRandomHwCpuStat::ThreadCpuNs();
     const bool bResult = pThis->m_parts.pCtrl->OnOutFrame(pi32Buf, nFrame, bPause, bStop, &iRamp);
+    pThis->m_cpuOut.Add(CRandomHwCpuStat::ThreadCpuNs() - ui64Cpu0);
     // The board knows only whether the drive is at rest; the ramp's rise, full level and fall
     // stay with the output stage, where the run loop reads them.
     *peStat = iRamp == 1 ? j5_hw::j5_hw_const_def::DRV_STAT_REST : j5_hw::j5_hw_const_def::DRV_STAT_ACTIVE;

@@ -16,6 +16,7 @@
 #include "random/random_data.h"
 #include "random/random_def.h"
 #include "random/random_ope_stat.h"
+#include "random_hw/random_hw_cpu_stat.h"
 #include "random_hw/random_hw_level_schedule.h"
 #include "random_hw/random_hw_ope_cmd.h"
 #include "random_hw/random_hw_ope_parts.h"
@@ -192,6 +193,11 @@ public:
     bool IsFault() const override { return m_bFault.load(); }
     bool IsSetupDone() const override { return m_bSetupDone.load(); }
     const CRandomHwRunSettings& GetRunSettings() const { return m_set; }
+    // Thread CPU time per control update (the analysis of the blocks since the previous drive and
+    // the new drive, on the control thread) and per output frame (the wave-out callback), since
+    // the last excitation start; for the benchmarks.
+    const CRandomHwCpuStat& GetCtrlCpuStat() const { return m_cpuCtrl; }
+    const CRandomHwCpuStat& GetOutCpuStat() const { return m_cpuOut; }
 
     // ---- What the operator commands and the contacts use (`CRandomHwCmdHost`) ----
 
@@ -482,9 +488,12 @@ private:
         uint64_t ui64PrevOutTime = 0;
         double dPrevLoad1 = 0.0;
         double dPrevLoad2 = 0.0;
+        uint64_t ui64CtrlCpuNs = 0;  // control thread CPU since the last control update
     };
     CRunState m_run;
     std::atomic<bool> m_bRunLoopCheck{false};
+    CRandomHwCpuStat m_cpuCtrl;  // written by the control thread
+    CRandomHwCpuStat m_cpuOut;   // written by the board's wave-out thread
     std::atomic<bool> m_bCtrlAlarm{false};
 
     // ---- Notifications (group 8) ----

@@ -166,6 +166,10 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
     m_bWrxSelfCheck1 = false;
     m_bWrxSelfCheck2 = false;
     m_run.cpuTimer.Reset();
+    // No frame callback runs before real input and output start.
+    m_cpuCtrl.Reset();
+    m_cpuOut.Reset();
+    m_run.ui64CtrlCpuNs = 0;
     m_waitTimer.SetLoadControlCondition(kLoadBusy, kLoadSleep);
     (void)m_dev.PauseRealOut(nullptr);
     if (!m_dev.StartRealIo(nullptr)) {
@@ -417,7 +421,11 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
         }
 
         CRandomHwOpeDriveResult drive;
+        const uint64_t ui64DriveCpu0 = CRandomHwCpuStat::ThreadCpuNs();
         if (pCtrl->UpdateDrive(m_aObsDrive, m_aObsBandMap, m_run.bNewResult, m_bBandChange, &drive)) {
+            // One control update: the blocks' analysis since the last update and this drive.
+            m_cpuCtrl.Add(m_run.ui64CtrlCpuNs + (CRandomHwCpuStat::ThreadCpuNs() - ui64DriveCpu0));
+            m_run.ui64CtrlCpuNs = 0;
             m_bStable = drive.bCtrlRunning;
             m_bBandChange = false;
             if (drive.bInitialDrive) {
@@ -489,8 +497,10 @@ void CJ5RandomOpeCtrl::LclExeExcitation()
             iKind == 2 && pSor != nullptr ? pSor->GetLineMask() : std::span<const uint8_t>{};
         const bool bToneReady = iKind != 2 || pSor == nullptr || pSor->IsReady();
         CRandomHwOpeFrameResult frame;
+        const uint64_t ui64FrameCpu0 = CRandomHwCpuStat::ThreadCpuNs();
         const bool bResult =
             pCtrl->CtrlFrame(m_def, m_block, m_bLoopInhib.load(), aSorMask, bToneReady, &frame);
+        m_run.ui64CtrlCpuNs += CRandomHwCpuStat::ThreadCpuNs() - ui64FrameCpu0;
         m_run.bLoopCheck = m_run.bLoopCheck || frame.bLoopCheck;
         m_run.bOverload = m_run.bOverload || frame.bOverload;
         m_run.bCtrlAbort = m_run.bCtrlAbort || frame.bAbort;
