@@ -105,6 +105,8 @@ struct Result {
     double dEngRmsDb = 0.0;  // mean of the engine's control rms against the reference, dB
     double dIndRmsDb = 0.0;  // the independent control rms against the reference, dB
     double dDriveRangeDb = 0.0;
+    ErrStats driveErr;  // independent drive PSD against (reference - noise) / |G|²
+    double dDriveMeanDb = 0.0;
     double dDriveRmsV = 0.0;
     Stats ctrlCpu;       // per update, fraction of the update period
     Stats ctrlCpuFrame;  // per update, fraction of the board frame period
@@ -249,6 +251,28 @@ Result RunCase(const Case& c, const std::string& strDir, double dSteadyS, double
                 ++r.nLines;
             }
             r.dIndRmsDb = 10.0 * std::log10(dMs / dRefMs);
+            // The drive against the rig's analytic gain, on the lines where |G|² is smooth over
+            // the window's main lobe (within 3 dB from one line to the next).
+            const double dBoardFs = meterSetup.dBoardFs;
+            const double dNoiseHalf = 0.5 * LoopRigNoisePsd(spec, 1, dBoardFs);
+            const auto g2 = [&](double dHz) {
+                return 0.5 * (LoopRigGain2(spec, 0, dHz, dBoardFs) + LoopRigGain2(spec, 1, dHz, dBoardFs));
+            };
+            std::vector<double> aDriveDb;
+            for (size_t k = 0; k < eng.aRef.size(); ++k) {
+                if (!(eng.aRef[k] > 0.0))
+                    continue;
+                const double dHz = static_cast<double>(set.ui64ObsFirst + k) * set.dDeltaF;
+                const double dG2 = g2(dHz);
+                if (std::fabs(10.0 * std::log10(g2(dHz + set.dDeltaF) / dG2)) > 3.0 ||
+                    std::fabs(10.0 * std::log10(g2(dHz - set.dDeltaF) / dG2)) > 3.0)
+                    continue;
+                aDriveDb.push_back(10.0 * std::log10(psd.aOut[0][k] * dG2 / (eng.aRef[k] - dNoiseHalf)));
+            }
+            r.driveErr = ErrStatsOf(aDriveDb);
+            r.dDriveMeanDb = aDriveDb.empty() ? 0.0
+                                              : std::accumulate(aDriveDb.begin(), aDriveDb.end(), 0.0) /
+                                                    static_cast<double>(aDriveDb.size());
             r.dDriveRangeDb = 10.0 * std::log10(dMax / dMin);
             r.dDriveRmsV = std::sqrt(dDriveMs);
         }
@@ -364,6 +388,9 @@ int main(int argc, char** argv)
         [&](const Result& r) { return fmt("%+.2f / %+.2f", r.dEngRmsDb, r.dIndRmsDb); });
     row("drive PSD dynamic range over band, dB",
         [&](const Result& r) { return fmt("%.1f", r.dDriveRangeDb); });
+    row("drive vs (ref-noise)/|G|^2, dB: mean rms max", [&](const Result& r) {
+        return fmt("%+.2f %.2f %.2f", r.dDriveMeanDb, r.driveErr.dRms, r.driveErr.dMax);
+    });
     row("drive rms, V (ind)", [&](const Result& r) { return fmt("%.2f", r.dDriveRmsV); });
     row("control CPU/update, % of update period", [&](const Result& r) {
         return fmt("%.2f %.2f %.2f", 100 * r.ctrlCpu.dMean, 100 * r.ctrlCpu.dP99, 100 * r.ctrlCpu.dMax);
