@@ -184,8 +184,9 @@ Result RunCase(const Case& c, const std::string& strDir, double dSteadyS, double
     r.dFrameMs = 1e3 * dFramePeriodS;
 
     const auto running = [&] { return engine.IsRunning(); };
-    // Convergence: the engine's estimate strays no more than its averaging explains and the
-    // independent estimate of the last 64 segments has every line within ±3 dB.
+    // Convergence: the engine's estimate strays from the reference by more than 3 dB on no more
+    // lines than its averaging explains and the independent estimate of the last 64 segments has
+    // every line within ±3 dB.
     uint32_t ui32Loop = 0;
     EngineSpectra eng;
     MeterPsd win;
@@ -197,8 +198,11 @@ Result RunCase(const Case& c, const std::string& strDir, double dSteadyS, double
         if (!Head(engine).GetStable() || !ReadEngineSpectra(engine, &eng))
             continue;
         const size_t nLines = DbErrors(eng.aCtrl, eng.aRef).size();
-        const bool bEngine =
-            CountOutside(eng.aCtrl, eng.aRef, 3.0) <= AllowedOutside(nLines, r.dExpectedFraction);
+        // The fraction outside has fallen to the expected one: no more lines than the expected
+        // count, rounded up to a whole line.
+        const size_t nExpected =
+            static_cast<size_t>(std::ceil(static_cast<double>(nLines) * r.dExpectedFraction));
+        const bool bEngine = CountOutside(eng.aCtrl, eng.aRef, 3.0) <= nExpected;
         const bool bInd = meter.GetWindow(&win) && CountOutside(ControlMean(win), eng.aRef, 3.0) == 0;
         if (bEngine && bInd) {
             r.bConverged = true;
@@ -355,7 +359,9 @@ int main(int argc, char** argv)
     std::printf(
         "\nRandom control on the shaker rig (+23 dB resonance, -20 dB anti-resonance, two control channels,\n"
         "one with sensor noise 20 dB under the reference); steady state over %.0f s of test time;\n"
-        "\"ind\" = independent Welch PSD of the plant's words; times in test time.\n\n",
+        "\"ind\" = independent Welch PSD of the plant's words; times in test time. Converged: the engine's\n"
+        "control PSD has no more lines outside +-3 dB than chi-square of its averaging expects (rounded up)\n"
+        "and the independent PSD of the last 64 segments (121 dof) has none.\n\n",
         dSteadyS);
     const auto row = [&](const char* pszLabel, auto fn) {
         std::printf("%-46s", pszLabel);

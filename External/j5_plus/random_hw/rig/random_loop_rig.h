@@ -24,7 +24,20 @@
 //      (`WelchDof`) and of the engine's exponentially averaged control PSD (`EngineCtrlDof`).
 //
 // Everything here runs off the real-time threads; the meter's reader thread takes the tap's
-// samples every few milliseconds.
+// samples every few milliseconds. A test on the rig, in short:
+//
+//   LoopRigSpec spec;                                  // 500 Hz on 100 lines unless changed
+//   spec.strScenario = "gain-step 20 -10\n";            // optional scenario lines
+//   CLoopRigPlantFile plant(dir, LoopRigPlantText(spec));  // before the engine opens the board
+//   BeginLoopRig(engine, spec, 60.0, &why);            // test begin and excitation start
+//   CLoopRigMeter meter;
+//   meter.Start(LoopRigMeterSetup(engine.GetRunSettings()), &why);
+//   ... meter.Restart() once settled, wait for meter.GetSegments() >= 64 ...
+//   meter.GetLong(&psd); ReadEngineSpectra(engine, &eng);
+//   CountOutside(ControlMean(psd), eng.aRef, 3.0) ...
+//
+// The emulator reads the plant file when the engine's board is opened (test begin): one plant
+// per test begin.
 
 #include "random/random_data.h"
 #include "random/random_def.h"
@@ -118,8 +131,9 @@ private:
 [[nodiscard]] bool BeginLoopRig(j5_plus::random_hw::CJ5RandomOpeCtrl& engine, const LoopRigSpec& spec,
                                 double dTimeoutS, std::string* pWhy);
 
-// The engine's own view of one control step: its control PSD, the reference at level and its
-// drive PSD, over the observation lines (index 0 = line `ui64First`).
+// The engine's own view of one control step: its control PSD, its control reference (the
+// reference at 0 dB: scale it by the level when one is set) and its drive PSD, over the
+// observation lines (index 0 = line `ui64First`), all in V²/Hz.
 struct EngineSpectra {
     uint64_t ui64First = 0;
     std::vector<double> aCtrl;
