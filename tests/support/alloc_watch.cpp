@@ -1,5 +1,6 @@
 #include "support/alloc_watch.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -7,11 +8,24 @@ namespace {
 
 thread_local int t_iArmed = 0;
 thread_local size_t t_nLargest = 0;
+// Watches of every thread; plain atomics, so that no allocation happens while noting one.
+std::atomic<int> g_iArmedAll{0};
+std::atomic<size_t> g_nLargestAll{0};
 
-void* Allocate(size_t n)
+void Note(size_t n) noexcept
 {
     if (t_iArmed > 0 && n > t_nLargest)
         t_nLargest = n;
+    if (g_iArmedAll.load(std::memory_order_relaxed) > 0) {
+        size_t nSeen = g_nLargestAll.load(std::memory_order_relaxed);
+        while (n > nSeen && !g_nLargestAll.compare_exchange_weak(nSeen, n, std::memory_order_relaxed)) {
+        }
+    }
+}
+
+void* Allocate(size_t n)
+{
+    Note(n);
     if (void* p = std::malloc(n == 0 ? 1 : n))
         return p;
     throw std::bad_alloc();
@@ -19,8 +33,7 @@ void* Allocate(size_t n)
 
 void* AllocateNoThrow(size_t n) noexcept
 {
-    if (t_iArmed > 0 && n > t_nLargest)
-        t_nLargest = n;
+    Note(n);
     return std::malloc(n == 0 ? 1 : n);
 }
 
@@ -41,16 +54,36 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 
 namespace j5_test {
 
-CAllocWatch::CAllocWatch()
+CAllocWatch::CAllocWatch(WATCH_SCOPE eScope) : m_eScope(eScope)
 {
+    if (m_eScope == kAllThreads) {
+        g_nLargestAll = 0;
+        ++g_iArmedAll;
+        return;
+    }
     ++t_iArmed;
     t_nLargest = 0;
 }
 
-CAllocWatch::~CAllocWatch() { --t_iArmed; }
+CAllocWatch::~CAllocWatch()
+{
+    if (m_eScope == kAllThreads)
+        --g_iArmedAll;
+    else
+        --t_iArmed;
+}
 
-size_t CAllocWatch::Largest() const { return t_nLargest; }
+size_t CAllocWatch::Largest() const
+{
+    return m_eScope == kAllThreads ? g_nLargestAll.load() : t_nLargest;
+}
 
-void CAllocWatch::Reset() { t_nLargest = 0; }
+void CAllocWatch::Reset()
+{
+    if (m_eScope == kAllThreads)
+        g_nLargestAll = 0;
+    else
+        t_nLargest = 0;
+}
 
 }  // namespace j5_test

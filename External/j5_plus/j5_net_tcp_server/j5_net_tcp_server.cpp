@@ -140,6 +140,11 @@ ACCEPT_WAIT WaitAccept(int iListen, void* hStop, std::chrono::milliseconds total
 
 }  // namespace
 
+static_assert(CJ5NetTcpServerSetting::sm_i16DefaultReceiveTimeOutSecCtrl ==
+              j5_plus::j5_net_tcp_server::CJ5NetTcpServer::sm_i16ReceiveTimeOutSecCtrl);
+static_assert(CJ5NetTcpServerSetting::sm_i16DefaultReceiveTimeOutSecStat ==
+              j5_plus::j5_net_tcp_server::CJ5NetTcpServer::sm_i16ReceiveTimeOutSecStat);
+
 std::mutex j5_plus::j5_net_tcp_server::CJ5NetTcpServer::sm_mtxLockState;
 std::atomic<CTRL_APP_TYPE> j5_plus::j5_net_tcp_server::CJ5NetTcpServer::sm_eCtrlAppType{CTRL_APP_TYPE_NONE};
 std::atomic<CTRL_APP_TYPE> j5_plus::j5_net_tcp_server::CJ5NetTcpServer::sm_eRecvAppType{CTRL_APP_TYPE_NONE};
@@ -153,9 +158,7 @@ j5_plus::j5_net_tcp_server::CJ5NetTcpServer::CJ5NetTcpServer()
     : m_setting(CJ5NetTcpServerSetting::FromEnvironment())
 {
     m_ctrl.eKind = CONNECTION_TYPE_CTRL;
-    m_ctrl.i16TimeOutSec = sm_i16ReceiveTimeOutSecCtrl;
     m_stat.eKind = CONNECTION_TYPE_STAT;
-    m_stat.i16TimeOutSec = sm_i16ReceiveTimeOutSecStat;
 
     // The library's own type servers come in here, explicitly, and not from static
     // initialisers: their engines may not be constructed yet while libraries load.
@@ -276,6 +279,11 @@ bool j5_plus::j5_net_tcp_server::CJ5NetTcpServer::LclAcceptStart(PORT_STATE& por
     if (port.bStarted)
         return true;
     port.setting = m_setting;
+    const bool bCtrl = port.eKind == CONNECTION_TYPE_CTRL;
+    const int16_t i16TimeOut =
+        bCtrl ? port.setting.m_i16ReceiveTimeOutSecCtrl : port.setting.m_i16ReceiveTimeOutSecStat;
+    port.i16TimeOutSec =
+        i16TimeOut > 0 ? i16TimeOut : (bCtrl ? sm_i16ReceiveTimeOutSecCtrl : sm_i16ReceiveTimeOutSecStat);
     int iErrNo = 0;
     const int iListen = LclListen(port.setting.m_ui32ListenAddress,
                                   ui16Port != 0 ? ui16Port : ui16DefaultPort, sm_iListenBacklog, &iErrNo);

@@ -27,6 +27,8 @@ public:
     static constexpr uint64_t sm_ui64DefaultMaxPayload = 256ull << 20;
     // Beyond its time-out a request (or a response) may take one second per this many bytes.
     static constexpr uint64_t sm_ui64DefaultMinRateBytesPerSec = 1ull << 20;
+    static constexpr int16_t sm_i16DefaultReceiveTimeOutSecCtrl = 10;
+    static constexpr int16_t sm_i16DefaultReceiveTimeOutSecStat = 90;
 
     // The defaults, then whatever the environment names. A value that does not parse is
     // reported with an error line and the default stays.
@@ -51,6 +53,11 @@ public:
     // Slowest average rate a peer may send a request at or read a response at, on top of the
     // port's time-out; a slower peer is closed so that it cannot hold a slot.
     uint64_t m_ui64MinRateBytesPerSec = sm_ui64DefaultMinRateBytesPerSec;
+    // Longest silence of a peer (s) on the control and on the status port: the protocol's 10 s
+    // and 90 s. A value below 1 keeps the protocol's, so that no setting lets an idle peer hold
+    // a slot for ever.
+    int16_t m_i16ReceiveTimeOutSecCtrl = sm_i16DefaultReceiveTimeOutSecCtrl;
+    int16_t m_i16ReceiveTimeOutSecStat = sm_i16DefaultReceiveTimeOutSecStat;
 };
 
 }  // namespace j5_plus::j5_net_tcp_server

@@ -1,7 +1,7 @@
 #include "common/scaled_clock.h"
 #include "common/thread_event.h"
 #include "j5_net/j5_net_tcp.h"
-#include "j5_net/tests/wire_form.h"
+#include "support/tcp_wire.h"
 
 #include <gtest/gtest.h>
 

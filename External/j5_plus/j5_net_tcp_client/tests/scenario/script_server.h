@@ -1,10 +1,10 @@
 #pragma once
 
-// A server for the client's tests, written from the wire form alone (`wire_form.h`): it
+// A server for the client's tests, written from the wire form alone (`support/tcp_wire.h`): it
 // answers as each test scripts it, one thread per connection.
 
 #include "common/scaled_clock.h"
-#include "j5_net/tests/wire_form.h"
+#include "support/tcp_wire.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,10 @@
 #include "j5_net_tcp_server/j5_net_tcp_server.h"
 #include "j5_net_tcp_server/j5_net_tcp_server_scheduler.h"
 #include "j5_net_tcp_server/tests/fake_type_server.h"
-#include "j5_net_tcp_server/tests/scenario/wire_client.h"
+#include "j5_net_tcp_server/tests/scenario/fake_payloads.h"
 #include "support/bytes.h"
 #include "support/scoped_env.h"
+#include "support/tcp_wire_client.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 

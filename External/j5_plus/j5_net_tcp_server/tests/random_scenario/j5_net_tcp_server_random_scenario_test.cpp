@@ -6,11 +6,11 @@
 #include "j5_net_tcp_server/j5_net_tcp_server.h"
 #include "j5_net_tcp_server/tests/record_bytes.h"
 #include "j5_net_tcp_server/tests/scenario/server_ports.h"
-#include "j5_net_tcp_server/tests/scenario/wire_client.h"
 #include "random/random_data.h"
 #include "random/random_ope_stat.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
 #include "support/bytes.h"
+#include "support/tcp_wire_client.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 

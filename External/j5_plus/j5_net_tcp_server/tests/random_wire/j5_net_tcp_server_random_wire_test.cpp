@@ -6,9 +6,9 @@
 #include "j5_net_tcp_server/tests/fake_random_engine.h"
 #include "j5_net_tcp_server/tests/record_bytes.h"
 #include "j5_net_tcp_server/tests/scenario/server_ports.h"
-#include "j5_net_tcp_server/tests/scenario/wire_client.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
 #include "support/bytes.h"
+#include "support/tcp_wire_client.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #include "common/scaled_clock.h"
 #include "common/thread_event.h"
 #include "server_fixture.h"
+#include "support/alloc_watch.h"
+#include "support/bytes.h"
 #include "support/fuzz.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -240,52 +247,225 @@ TEST_F(ServerReliability, SilentControlConnectionIsClosedStatusConnectionWaitsLo
     EXPECT_TRUE(stat.WaitClosed(120s));
 }
 
-TEST_F(ServerReliability, TrickleThatNeverFinishesARequestIsClosed)
-{
-    const j5_plus::common::ScopedTimeScale fast(20.0);
-    Start();
-    wire::Client slow = Ctrl();
-    auto h = Request(0x1002);
-    h.length = 48;
-    ASSERT_TRUE(slow.SendBytes(h.Pack()));
-    namespace te = j5_plus::common::thread_event;
-    te::UniqueEvent hDone(te::CreateEventW(true, false));
-    std::thread dripper([&] {
-        // One byte a second stays inside the 10 s idle time-out; the request would be whole
-        // after 48 s.
-        const Bytes one{0};
-        while (te::WaitForEvent(hDone.get(), 1000) == te::WAIT_RETURN_TIMEOUT)
-            if (!slow.SendBytes(one))
-                break;
-    });
-    const bool bClosed = slow.WaitClosed(30s);
-    te::SetEvent(hDone.get());
-    dripper.join();
-    EXPECT_TRUE(bClosed) << "a request of 48 bytes may not take longer than its time-out";
-}
+// Peers that would hold a port's two slots: each is closed by the port's time-outs (shortened
+// by the settings), and the port serves again.
+enum HOLD : uint8_t { kTrickle, kSilent, kNonReader };
+struct HoldCase {
+    const char* name;
+    HOLD eHold;
+    bool bStatusPort;
+};
+class ServerSlotHolders : public ServerTest, public ::testing::WithParamInterface<HoldCase> {};
 
-TEST_F(ServerReliability, PeersThatDoNotReadTheirAnswersAreClosed)
+TEST_P(ServerSlotHolders, AreClosedByTheTimeOutsAndBothSlotsComeFree)
 {
-    const j5_plus::common::ScopedTimeScale fast(100.0);
-    Start();
-    wire::Client ctrl = Ctrl();
-    BeginRandom(ctrl);
-    F().random.SetData(Bytes(16u << 20, 0x42));
-    std::vector<wire::Client> readers(2);
-    for (wire::Client& reader : readers) {
-        ASSERT_TRUE(reader.Connect(m_ui16Stat, nullptr, "127.0.0.1", 4096));
-        ASSERT_TRUE(reader.Send(Request(0x42014)));
+    const HoldCase& c = GetParam();
+    srv::CJ5NetTcpServerSetting setting;
+    setting.m_i16ReceiveTimeOutSecCtrl = 1;
+    setting.m_i16ReceiveTimeOutSecStat = 1;
+    // A 16 MiB answer may take a quarter of a second beyond the time-out.
+    setting.m_ui64MinRateBytesPerSec = 64u << 20;
+    Start(setting);
+    if (c.eHold == kNonReader) {
+        wire::Client ctrl = Ctrl();
+        BeginRandom(ctrl);
+        F().random.SetData(Bytes(16u << 20, 0x42));
     }
-    // Neither reads: each answer stops moving, and the server gives both slots back.
+    const uint16_t ui16Port = c.bStatusPort ? m_ui16Stat : m_ui16Ctrl;
+
+    std::vector<wire::Client> holders(2);
+    for (wire::Client& holder : holders) {
+        switch (c.eHold) {
+        case kTrickle: {
+            ASSERT_TRUE(holder.Connect(ui16Port));
+            auto h = Request(c.bStatusPort ? 0x2003 : 0x1002);
+            h.length = 48;
+            ASSERT_TRUE(holder.SendBytes(h.Pack()));
+            break;
+        }
+        case kSilent:
+            ASSERT_TRUE(holder.Connect(ui16Port));
+            break;
+        case kNonReader:
+            ASSERT_TRUE(holder.Connect(ui16Port, nullptr, "127.0.0.1", 4096));
+            ASSERT_TRUE(holder.Send(Request(0x42014)));
+            break;
+        }
+    }
+    // The tricklers send a byte five times per time-out, always inside it: only the whole
+    // request's deadline can end them.
+    std::atomic<bool> bStop{false};
+    std::thread dripper;
+    if (c.eHold == kTrickle)
+        dripper = std::thread([&] {
+            const Bytes one{0};
+            while (!bStop) {
+                for (wire::Client& holder : holders)
+                    (void)holder.SendBytes(one);
+                j5_plus::common::SleepFor(200ms);
+            }
+        });
+    bool bAllClosed = true;
+    for (wire::Client& holder : holders)
+        bAllClosed = holder.WaitClosed(30s) && bAllClosed;
+    bStop = true;
+    if (dripper.joinable())
+        dripper.join();
+    EXPECT_TRUE(bAllClosed) << "a peer held its slot past its time-out";
+
     ASSERT_TRUE(WaitUntil(
         [&] {
-            wire::Client fresh = Stat();
-            const auto answer = fresh.Exchange(0x2003);
-            return answer.has_value();
+            wire::Client fresh;
+            return fresh.Connect(ui16Port) && fresh.Exchange(c.bStatusPort ? 0x2003 : 0x1001).has_value();
         },
-        600s, 2s))
-        << "peers that never read kept the status port's slots";
+        10s, 50ms))
+        << "the port's slots never came free";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerSlotHolders,
+                         ::testing::Values(HoldCase{"TrickleOnControl", kTrickle, false},
+                                           HoldCase{"TrickleOnStatus", kTrickle, true},
+                                           HoldCase{"SilentOnControl", kSilent, false},
+                                           HoldCase{"SilentOnStatus", kSilent, true},
+                                           HoldCase{"NonReadersOnStatus", kNonReader, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Announced lengths the server must refuse, or read only as far as bytes arrive, without
+// reserving the announced size on any thread.
+struct OversizeCase {
+    const char* name;
+    uint64_t ui64Length;
+    size_t uiSent;  // payload bytes that follow the header before the peer hangs up
+};
+class ServerOversize : public ServerTest, public ::testing::WithParamInterface<OversizeCase> {};
+
+TEST_P(ServerOversize, LengthIsRefusedOrReadWithoutReservingIt)
+{
+    const OversizeCase& c = GetParam();
+    Start();
+    wire::Client client = Ctrl();
+    ASSERT_TRUE(client.Exchange(0x1001));
+    auto h = Request(0x1002);
+    h.length = c.ui64Length;
+    const Bytes bytes = wire::Cat({h.Pack(), Bytes(c.uiSent, 0x55)});
+    {
+        const j5_test::CAllocWatch watch(j5_test::CAllocWatch::kAllThreads);
+        ASSERT_TRUE(client.SendBytes(bytes));
+        if (c.uiSent == 0) {
+            EXPECT_TRUE(client.WaitClosed()) << "the server kept a connection it cannot buffer";
+        } else {
+            client.Close();
+            // The server has seen the peer go once the slot serves another connection.
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    wire::Client fresh = Ctrl();
+                    return fresh.Exchange(0x1001).has_value();
+                },
+                10s, 50ms));
+        }
+        // One growth piece of the request buffer at most (256 KiB, doubled by the buffer).
+        EXPECT_LT(watch.Largest(), size_t{1} << 20) << "the server reserved what was only announced";
+    }
+    wire::Client fresh = Ctrl();
+    EXPECT_TRUE(fresh.Exchange(0x1001));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerOversize,
+    ::testing::Values(
+        OversizeCase{"OneOverTheCap", srv::CJ5NetTcpServerSetting::sm_ui64DefaultMaxPayload + 1, 0},
+        OversizeCase{"TopOfTheRange", ~0ull, 0}, OversizeCase{"SignBitSet", 1ull << 63, 0},
+        OversizeCase{"AtTheCapWithTenBytes", srv::CJ5NetTcpServerSetting::sm_ui64DefaultMaxPayload, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServerReliability, EveryTruncatedTestBeginIsRefusedWithoutTheEngine)
+{
+    Start();
+    wire::Client client = Ctrl();
+    const Bytes whole = wire::BeginPayload("cut.ran2", true);
+    uint16_t ui16Seq = 0;
+    j5_test::ForEachTruncation(whole, [&](const Bytes& cut, size_t n) {
+        const auto answer = client.Exchange(0x41006, cut, ++ui16Seq);
+        ASSERT_TRUE(answer) << n << " bytes";
+        EXPECT_EQ(answer->header.error, 3) << n << " bytes";
+        EXPECT_EQ(answer->header.length, 0u) << n << " bytes";
+    });
+    EXPECT_EQ(F().random.m_iBegins.load(), 0) << "the engine saw a request that did not decode";
+    EXPECT_EQ(ControllingType(client), 0u);
+    BeginRandom(client);  // the whole request still works on the same connection
+}
+
+// How the client that began a running test (or a bystander) goes away; the lost-communication
+// stop fires once when the owner's connection is lost, never for a bystander's.
+enum LOSS : uint8_t { kReset, kKilled };
+struct LossCase {
+    const char* name;
+    LOSS eLoss;
+    bool bOwner;
+};
+class ServerConnectionLoss : public ServerTest, public ::testing::WithParamInterface<LossCase> {};
+
+// Ends `client` as a killed process does: the kernel closes the socket of a process that never
+// read its last answer, which resets the connection.
+void KillHolder(wire::Client& client, uint32_t ui32UnreadCode)
+{
+    ASSERT_TRUE(client.Send(Request(ui32UnreadCode)));
+    pollfd pfd{client.Fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&pfd, 1, j5_plus::common::RealTimeoutMs(10s)), 1) << "the answer never arrived";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        for (;;)
+            ::pause();
+    }
+    client.Close();  // the child holds the only descriptor now
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    int iStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &iStatus, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(iStatus));
+}
+
+TEST_P(ServerConnectionLoss, StopsTheRunOnlyForTheOwner)
+{
+    const LossCase& c = GetParam();
+    Start();
+    wire::Client owner = Ctrl();
+    wire::Client bystander = Ctrl();
+    BeginRandom(owner, true);
+    ASSERT_EQ(owner.Exchange(0x4100A, wire::ExcStartPayload())->header.result, 1);
+    ASSERT_TRUE(bystander.Exchange(0x41004));
+
+    wire::Client& lost = c.bOwner ? owner : bystander;
+    if (c.eLoss == kReset)
+        lost.Reset();
+    else
+        KillHolder(lost, 0x41004);
+    wire::Client& kept = c.bOwner ? bystander : owner;
+
+    if (c.bOwner) {
+        ASSERT_TRUE(WaitUntil([&] { return F().random.m_iThreadStops.load() == 1; }, 10s))
+            << "the lost-communication stop never came";
+    } else {
+        // The lost slot is reaped when another connection can take it.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                wire::Client fresh = Ctrl();
+                return fresh.Exchange(0x1001).has_value();
+            },
+            10s, 50ms));
+    }
+    ASSERT_TRUE(kept.Exchange(0x41004)) << "the remaining connection was disturbed";
+    EXPECT_EQ(F().random.m_iThreadStops.load(), c.bOwner ? 1 : 0);
+    EXPECT_EQ(F().random.m_i32LastStopMode.load(), -1) << "no excitation stop was asked for by a client";
+    EXPECT_EQ(ControllingType(kept), 0x00040000u) << "control stays with the test";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerConnectionLoss,
+                         ::testing::Values(LossCase{"OwnerReset", kReset, true},
+                                           LossCase{"OwnerKilledWithAnAnswerUnread", kKilled, true},
+                                           LossCase{"BystanderReset", kReset, false},
+                                           LossCase{"BystanderKilled", kKilled, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerReliability, ConcurrentRequestsOfOneTypeKeepOthersOut)
 {

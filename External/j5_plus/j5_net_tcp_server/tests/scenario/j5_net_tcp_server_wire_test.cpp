@@ -34,6 +34,90 @@ TEST_F(ServerWire, GoldenRequestGetsTheGoldenResponse)
     EXPECT_EQ(answer->payload, wire::U64(1));
 }
 
+TEST(WireForm, HandPackedHeadersAreTheHandWrittenBytes)
+{
+    // The tests' own header code against the fixtures, so that the client the server is judged
+    // by is itself judged by the byte table.
+    wire::Header request;
+    request.seq = 5;
+    request.code = 0x41004;
+    EXPECT_TRUE(j5_test::SameBytes(DataFile("get_notify_list_count_request.hex"), request.Pack()));
+
+    const Bytes response = DataFile("get_notify_list_count_response.hex");
+    ASSERT_EQ(response.size(), 40u);
+    const wire::Header h = wire::Header::Unpack(response.data());
+    EXPECT_EQ(h.magic, 0x00004A35u);
+    EXPECT_EQ(h.version, 0x17030000u);
+    EXPECT_EQ(h.seq, 5);
+    EXPECT_EQ(h.mark, 2);
+    EXPECT_EQ(h.code, 0x41004u);
+    EXPECT_EQ(h.error, 0);
+    EXPECT_EQ(h.result, 1);
+    EXPECT_EQ(h.length, 8u);
+    EXPECT_TRUE(j5_test::SameBytes(response, h.Pack()));
+}
+
+TEST_F(ServerWire, ARunThroughTheIndependentClient)
+{
+    Start();
+    wire::Client ctrl = Ctrl();
+    wire::Client stat = Stat();
+    uint16_t ui16Seq = 100;
+
+    const auto begin = ctrl.Exchange(0x41006, wire::BeginPayload("run.ran2", false, 42), ui16Seq++);
+    ASSERT_TRUE(begin);
+    EXPECT_EQ(begin->header.error, 0);
+    EXPECT_EQ(begin->header.result, 1);
+    EXPECT_EQ(begin->header.length, 0u);
+    ASSERT_TRUE(F().random.LastDef());
+    EXPECT_EQ(F().random.LastDef()->m_i32Value, 42);
+
+    // Status head: the stored copy, filled by the engine, as the fake record's bytes.
+    F().random.SetData({0xAB, 0xCD});
+    const auto head = stat.Exchange(0x42012, {}, ui16Seq++);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->header.error, 0);
+    EXPECT_EQ(head->header.result, 1);
+    EXPECT_TRUE(
+        j5_test::SameBytes(j5_test::HexBytes("01 00 00 00  02 00 00 00 00 00 00 00  AB CD"), head->payload));
+
+    // Two notifications through the engine's callback, read back entry by entry.
+    uint64_t ui64Value = 0x1122334455667788ull;
+    int32_t i32Value = -2;
+    ASSERT_TRUE(F().random.Notify(1, &ui64Value));
+    ASSERT_TRUE(F().random.Notify(4, &i32Value));
+    const auto count = ctrl.Exchange(0x41004, {}, ui16Seq++);
+    ASSERT_TRUE(count);
+    EXPECT_TRUE(j5_test::SameBytes(j5_test::HexBytes("02 00 00 00 00 00 00 00"), count->payload));
+    const auto first = ctrl.Exchange(0x41005, wire::U32(0), ui16Seq++);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->header.result, 1);
+    EXPECT_TRUE(j5_test::SameBytes(j5_test::HexBytes("01 00 00 00               # code 1\n"
+                                                     "08 00 00 00 00 00 00 00   # 8 bytes\n"
+                                                     "88 77 66 55 44 33 22 11   # uint64"),
+                                   first->payload));
+    const auto second = ctrl.Exchange(0x41005, wire::U32(1), ui16Seq++);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(j5_test::SameBytes(j5_test::HexBytes("04 00 00 00  04 00 00 00 00 00 00 00  FE FF FF FF"),
+                                   second->payload));
+    const auto past = ctrl.Exchange(0x41005, wire::U32(2), ui16Seq++);
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->header.error, 3) << "an index at the count";
+    EXPECT_EQ(past->header.length, 0u);
+
+    const auto end = ctrl.Exchange(0x41008, {}, ui16Seq++);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->header.error, 0);
+    EXPECT_EQ(end->header.result, 1);
+    EXPECT_EQ(end->header.seq, ui16Seq - 1);
+    EXPECT_EQ(ControllingType(ctrl), 0u);
+    const auto closed = ctrl.Exchange(0x41004, {}, ui16Seq++);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->header.error, 1) << "no test of the type runs";
+    BeginRandom(ctrl);
+    EXPECT_EQ(ctrl.Exchange(0x41004, {}, ui16Seq++)->payload, wire::U64(0)) << "the list ended with its test";
+}
+
 TEST_F(ServerWire, ResponsesGiveBackSequenceCodeAndReservedBytes)
 {
     Start();

@@ -2,11 +2,12 @@
 
 // A controller TCP server on free loopback ports, with fake test types installed behind it.
 
+#include "fake_payloads.h"
 #include "j5_net_tcp_server/j5_net_tcp_server.h"
 #include "j5_net_tcp_server/tests/fake_type_server.h"
 #include "server_ports.h"
+#include "support/tcp_wire_client.h"
 #include "support/wait_until.h"
-#include "wire_client.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Starts a controller TCP server's two ports on loopback ports free at run time.
 
 #include "j5_net_tcp_server/j5_net_tcp_server.h"
-#include "wire_client.h"
+#include "support/tcp_wire_client.h"
 
 #include <cstdint>
 

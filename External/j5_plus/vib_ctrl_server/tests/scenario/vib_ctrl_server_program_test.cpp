@@ -1,10 +1,10 @@
 #include "common/scaled_clock.h"
 #include "j5_net_tcp_server/tests/record_bytes.h"
-#include "j5_net_tcp_server/tests/scenario/wire_client.h"
 #include "j5_plusd_library/tests/scenario/daemon_test_peers.h"
 #include "random/random_ope_stat.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
 #include "support/bytes.h"
+#include "support/tcp_wire_client.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 

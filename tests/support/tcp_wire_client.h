@@ -1,13 +1,11 @@
 #pragma once
 
-// A minimal client of the controller's TCP protocol, written from the wire form alone
-// (`wire_form.h`): it shares no code with the server or the client library, so that the
-// server is checked against the protocol and not against itself.
+// A minimal client of the controller's TCP protocol on raw sockets, written from the wire form
+// alone (`tcp_wire.h`): it shares no code with the server, the client library or the network
+// library's header, so that the server is checked against the protocol and not against itself.
 
 #include "common/scaled_clock.h"
-#include "j5_net/tests/wire_form.h"
-
-#include <gtest/gtest.h>
+#include "support/tcp_wire.h"
 
 #include <cerrno>
 #include <chrono>
@@ -84,6 +82,15 @@ public:
         m_fd = -1;
     }
     void ShutdownWrite() { ::shutdown(m_fd, SHUT_WR); }
+    // Drops the connection the way a killed peer's host may: a reset instead of an orderly end.
+    void Reset()
+    {
+        if (m_fd < 0)
+            return;
+        const linger abort{1, 0};
+        (void)::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+        Close();
+    }
     int Fd() const { return m_fd; }
 
     bool SendBytes(const Bytes& bytes) { return SendAll(m_fd, bytes); }
@@ -114,25 +121,5 @@ public:
 private:
     int m_fd = -1;
 };
-
-// Payload pieces of the records the fake types and the system messages use.
-inline Bytes EmptyModuleInfo()
-{
-    return Cat({U32(1), U64(0)});
-}
-inline Bytes FakeDef(int32_t i32Value, const std::string& strName = "def")
-{
-    return Cat({U32(1), U32(static_cast<uint32_t>(i32Value)), Str(strName)});
-}
-// A test begin of a fake type without status record.
-inline Bytes BeginPayload(const std::string& strFile, bool bStopCommErr, int32_t i32Value = 1)
-{
-    return Cat({EmptyModuleInfo(), Str(strFile), FakeDef(i32Value), U8(0), U8(0) /*ratio*/,
-                U8(0) /*reserved*/, U8(0) /*emulation*/, U8(bStopCommErr ? 1 : 0)});
-}
-inline Bytes ExcStartPayload()
-{
-    return Cat({U8(1), DefaultTestRecord()});
-}
 
 }  // namespace wire

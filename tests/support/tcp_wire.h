@@ -1,9 +1,10 @@
 #pragma once
 
-// The TCP protocol's byte form as the tests write it by hand: little-endian values, strings
-// with their 32-bit count, and the 40-byte header packed field by field. Shared by the tests
-// of the server (their minimal client) and of the client (their scripted server); it uses
-// neither library, so that each side is checked against the wire form and not against itself.
+// The controller TCP protocol's byte form as the tests write it by hand: little-endian values,
+// strings with their 32-bit count, and the 40-byte header packed field by field from its table.
+// Shared by the tests of the server (the minimal client of `tcp_wire_client.h`), of the client
+// (their scripted server) and of the socket routines; it uses neither library nor the network
+// library's header code, so that a fault both sides share still shows.
 
 #include "common/scaled_clock.h"
 
