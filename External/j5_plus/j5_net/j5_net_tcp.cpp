@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -169,6 +170,12 @@ int j5_plus::j5_net::CJ5NetTcp::Connect(const std::string& strHost, uint16_t ui1
     // Non-blocking for its whole life: `Send` and `Receive` wait for readiness themselves.
     const int iFlags = ::fcntl(iSocket, F_GETFL, 0);
     if (iFlags < 0 || ::fcntl(iSocket, F_SETFL, iFlags | O_NONBLOCK) < 0)
+        return fail(errno, iSocket);
+
+    // A request goes out as a header and then its payload in pieces; without this each piece
+    // after the header would wait for the server's delayed acknowledgement (about 40 ms).
+    const int iOn = 1;
+    if (::setsockopt(iSocket, IPPROTO_TCP, TCP_NODELAY, &iOn, sizeof(iOn)) != 0)
         return fail(errno, iSocket);
 
     sockaddr_in addr{};

@@ -423,6 +423,10 @@ void j5_plus::j5_net_tcp_server::CJ5NetTcpServer::LclAcceptThread(PORT_STATE* pP
             (void)::setsockopt(socket.Get(), SOL_SOCKET, SO_KEEPALIVE, &iOn, sizeof(iOn));
             (void)::setsockopt(socket.Get(), IPPROTO_TCP, TCP_KEEPIDLE, &iOn, sizeof(iOn));
             (void)::setsockopt(socket.Get(), IPPROTO_TCP, TCP_KEEPINTVL, &iOn, sizeof(iOn));
+            // An answer goes out as a header and then its payload; held back until the header's
+            // acknowledgement, which the waiting client delays, the payload would add about 40 ms
+            // to every exchange.
+            (void)::setsockopt(socket.Get(), IPPROTO_TCP, TCP_NODELAY, &iOn, sizeof(iOn));
             if (!LclReceiveStart(port, static_cast<size_t>(i32Slot), std::move(socket), ui32Peer)) {
                 J5_LOG_ERROR("[LclAcceptThread] ThreadStart error!");
                 break;

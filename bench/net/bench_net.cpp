@@ -1,0 +1,450 @@
+// The controller's TCP link over loopback, with a fake random test behind the server.
+//
+// Status polls: one status-head read (request without payload, answer of 14 payload bytes) per
+// iteration; items per second are round trips per second. Candidate: the client library against
+// the server. References from the same run: a raw-socket client against the same server (what
+// the client library adds), and a raw echo of the same bytes between two sockets with no
+// protocol behind them (the floor of a loopback round trip).
+//
+// Notification latency: the engine's callback queues a notification whose value is the time it
+// was raised; the time it reaches the PC side is taken when a client poll of the notification
+// list returns it, polling every 100 ms as the keep-alive thread does. Reported per run as the
+// median and the 99th percentile (counters `p50_ms`, `p99_ms`); each notification is raised at
+// a random phase of the polling period.
+//
+//   bench_net --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+//   compare.py filters <json> BM_StatusPoll_RawEcho BM_StatusPoll_ClientLibrary
+
+#include "com_system/com_module_info.h"
+#include "common/scaled_clock.h"
+#include "common/serial_data.h"
+#include "j5_net/j5_net_tcp_def.h"
+#include "j5_net_tcp_client/j5_net_tcp_client_base.h"
+#include "j5_net_tcp_server/j5_net_tcp_server.h"
+#include "j5_net_tcp_server/tests/fake_type_server.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <ext/stdio_filebuf.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+namespace net = j5_plus::j5_net;
+namespace srv = j5_plus::j5_net_tcp_server;
+using j5_plus::common::CSerialData;
+using net::COMMUNICATION_ERROR;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kStatusHead = 0x2012;
+constexpr uint32_t kTestBegin = 0x1006;
+constexpr uint32_t kTestEnd = 0x1008;
+constexpr int32_t kNotifyTime = 1;  // the fake type's uint64 notification
+constexpr auto kPollPeriod = std::chrono::milliseconds(100);
+
+uint16_t FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    (void)::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    socklen_t len = sizeof(addr);
+    (void)::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// The server of the process with the fake random type; started once, kept to the end.
+struct BenchServer {
+    j5_fake::CFakeEngine engine;
+    std::unique_ptr<srv::CJ5NetTcpServer> server;
+    uint16_t ui16Ctrl = 0;
+    uint16_t ui16Stat = 0;
+    bool bStarted = false;
+
+    static BenchServer& Get()
+    {
+        static BenchServer s;
+        return s;
+    }
+
+private:
+    BenchServer()
+    {
+        (void)srv::CJ5NetTcpServer::InstallTypeServer(
+            net::CTRL_APP_TYPE_RANDOM,
+            std::make_unique<j5_fake::CFakeTypeServer>(net::CTRL_APP_TYPE_RANDOM, engine));
+        engine.SetData({0xAB, 0xCD});
+        server = std::make_unique<srv::CJ5NetTcpServer>();
+        for (int iTry = 0; iTry < 20 && !bStarted; ++iTry) {
+            ui16Ctrl = FreePort();
+            ui16Stat = FreePort();
+            bStarted = ui16Ctrl != ui16Stat && server->AcceptStartCtrl(ui16Ctrl);
+            if (bStarted && !server->AcceptStartStat(ui16Stat)) {
+                (void)server->AcceptStopCtrl();
+                bStarted = false;
+            }
+        }
+    }
+};
+
+// A client of the fake random type on the client library's base.
+class CBenchClient final : public j5_plus::j5_net_tcp_client::CJ5NetTcpClientBase {
+public:
+    COMMUNICATION_ERROR TestBegin(bool* pbResult)
+    {
+        CSerialData request;
+        j5_plus::com_system::CComModuleInfo module;
+        j5_fake::CFakeDef def;
+        if (!module.Serialize(&request) || !request.Write(std::string("bench.ran2")) ||
+            !def.Serialize(&request) || !request.Write(false) /*no status*/ ||
+            !request.Write(false) /*ratio*/ || !request.Write(uint8_t{0}) /*reserved*/ ||
+            !request.Write(false) /*emulation*/ || !request.Write(false) /*stop on lost communication*/ ||
+            !request.Finalize())
+            return net::COMMUNICATION_ERROR_SERIALIZE;
+        CSerialData response;
+        return LclSendRespCtrl(LclTakeSequenceNo(), Code(kTestBegin), &request, pbResult, &response);
+    }
+    COMMUNICATION_ERROR TestEnd(bool* pbResult)
+    {
+        CSerialData response;
+        return LclSendRespCtrl(LclTakeSequenceNo(), Code(kTestEnd), nullptr, pbResult, &response);
+    }
+    COMMUNICATION_ERROR GetStatusHead(bool* pbResult, CSerialData* pResponse)
+    {
+        return LclSendRespStat(LclTakeSequenceNo(), Code(kStatusHead), nullptr, pbResult, pResponse);
+    }
+    void PollNotifyList(uint64_t& ui64Index, const NotifyEntryFn& fnEntry)
+    {
+        LclPollNotifyList(net::CTRL_APP_TYPE_RANDOM, ui64Index, fnEntry);
+    }
+
+private:
+    static net::J5_MSG_TCP_CODE Code(uint32_t ui32Method)
+    {
+        return net::MakeTcpCode(net::CTRL_APP_TYPE_RANDOM, ui32Method);
+    }
+};
+
+// The fake random test runs while a benchmark needs it.
+class CRunningTest {
+public:
+    CRunningTest()
+    {
+        BenchServer& s = BenchServer::Get();
+        m_client.SetParam("127.0.0.1", s.ui16Ctrl, s.ui16Stat);
+        bool bResult = false;
+        m_bOk = s.bStarted && m_client.TestBegin(&bResult) == net::COMMUNICATION_ERROR_NONE && bResult;
+    }
+    ~CRunningTest()
+    {
+        bool bResult = false;
+        (void)m_client.TestEnd(&bResult);
+        m_client.Disconnect();
+    }
+    CRunningTest(const CRunningTest&) = delete;
+    CRunningTest& operator=(const CRunningTest&) = delete;
+
+    bool Ok() const { return m_bOk; }
+    CBenchClient& Client() { return m_client; }
+
+private:
+    CBenchClient m_client;
+    bool m_bOk = false;
+};
+
+// The 40-byte request header of a status-head read, packed by hand.
+std::array<uint8_t, 40> StatusHeadRequest(uint16_t ui16Seq)
+{
+    std::array<uint8_t, 40> a{};
+    const auto put = [&](size_t uiAt, uint64_t ui64Value, int iWidth) {
+        for (int i = 0; i < iWidth; ++i)
+            a[uiAt + static_cast<size_t>(i)] = static_cast<uint8_t>(ui64Value >> (8 * i));
+    };
+    put(0, 0x00004A35, 4);
+    put(4, 0x17030000, 4);
+    put(8, ui16Seq, 2);
+    put(10, 1, 2);
+    put(12, net::MakeTcpCode(net::CTRL_APP_TYPE_RANDOM, kStatusHead), 4);
+    return a;
+}
+
+bool SendAll(int fd, const uint8_t* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t r = ::send(fd, p, n, MSG_NOSIGNAL);
+        if (r <= 0)
+            return false;
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
+bool RecvAll(int fd, uint8_t* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t r = ::recv(fd, p, n, 0);
+        if (r <= 0)
+            return false;
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
+int ConnectLoopback(uint16_t ui16Port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(ui16Port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+void BM_StatusPoll_ClientLibrary(benchmark::State& state)
+{
+    CRunningTest test;
+    if (!test.Ok()) {
+        state.SkipWithError("the fake test did not begin");
+        return;
+    }
+    CSerialData response;
+    for (auto _ : state) {
+        response.Clear();
+        bool bResult = false;
+        if (test.Client().GetStatusHead(&bResult, &response) != net::COMMUNICATION_ERROR_NONE || !bResult) {
+            state.SkipWithError("status read failed");
+            break;
+        }
+        benchmark::DoNotOptimize(response.GetDataSize());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_StatusPoll_RawClient(benchmark::State& state)
+{
+    CRunningTest test;
+    const int fd = test.Ok() ? ConnectLoopback(BenchServer::Get().ui16Stat) : -1;
+    if (fd < 0) {
+        state.SkipWithError("no connection to the server");
+        return;
+    }
+    std::array<uint8_t, 40 + 14> answer{};
+    uint16_t ui16Seq = 0;
+    for (auto _ : state) {
+        const std::array<uint8_t, 40> request = StatusHeadRequest(++ui16Seq);
+        if (!SendAll(fd, request.data(), request.size()) || !RecvAll(fd, answer.data(), answer.size())) {
+            state.SkipWithError("raw exchange failed");
+            break;
+        }
+        benchmark::DoNotOptimize(answer.data());
+    }
+    ::close(fd);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Two sockets and a thread that answers each 40-byte request with 54 bytes at once.
+void BM_StatusPoll_RawEcho(benchmark::State& state)
+{
+    const int iListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    if (::bind(iListen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(iListen, 1) != 0 ||
+        ::getsockname(iListen, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(iListen);
+        state.SkipWithError("no listening socket");
+        return;
+    }
+    std::thread echo([iListen] {
+        const int fd = ::accept(iListen, nullptr, nullptr);
+        std::array<uint8_t, 40> request{};
+        std::array<uint8_t, 40 + 14> answer{};
+        while (fd >= 0 && RecvAll(fd, request.data(), request.size())) {
+            std::memcpy(answer.data(), request.data(), request.size());
+            if (!SendAll(fd, answer.data(), answer.size()))
+                break;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const int fd = ConnectLoopback(ntohs(addr.sin_port));
+    std::array<uint8_t, 40 + 14> answer{};
+    uint16_t ui16Seq = 0;
+    for (auto _ : state) {
+        const std::array<uint8_t, 40> request = StatusHeadRequest(++ui16Seq);
+        if (!SendAll(fd, request.data(), request.size()) || !RecvAll(fd, answer.data(), answer.size())) {
+            state.SkipWithError("echo failed");
+            break;
+        }
+        benchmark::DoNotOptimize(answer.data());
+    }
+    if (fd >= 0)
+        ::close(fd);
+    echo.join();
+    ::close(iListen);
+    state.SetItemsProcessed(state.iterations());
+}
+
+uint64_t NowNs()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
+}
+
+// Raises one notification at a random phase of the polling period and returns the time from
+// the engine's callback to `fnArrived` seeing it; `fnWait` waits for that.
+template <typename WaitFn>
+void RunNotifyLatency(benchmark::State& state, WaitFn&& fnWait)
+{
+    BenchServer& s = BenchServer::Get();
+    std::mt19937 rng(20261218);
+    std::uniform_int_distribution<int> phase(0, static_cast<int>(kPollPeriod.count()) - 1);
+    std::vector<double> aLatencyMs;
+    for (auto _ : state) {
+        j5_plus::common::SleepFor(std::chrono::milliseconds(phase(rng)));
+        uint64_t ui64Raised = NowNs();
+        if (!s.engine.Notify(kNotifyTime, &ui64Raised)) {
+            state.SkipWithError("the notification was refused");
+            break;
+        }
+        uint64_t ui64Seen = 0;
+        if (!fnWait(ui64Raised, ui64Seen)) {
+            state.SkipWithError("the notification never arrived");
+            break;
+        }
+        const double dSec = static_cast<double>(ui64Seen - ui64Raised) * 1e-9;
+        state.SetIterationTime(dSec);
+        aLatencyMs.push_back(dSec * 1e3);
+    }
+    if (aLatencyMs.empty())
+        return;
+    std::sort(aLatencyMs.begin(), aLatencyMs.end());
+    const auto at = [&](double dQ) {
+        return aLatencyMs[std::min(aLatencyMs.size() - 1,
+                                   static_cast<size_t>(dQ * static_cast<double>(aLatencyMs.size())))];
+    };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+}
+
+// The client base's notification poll every 100 ms on a thread of its own, as the keep-alive
+// thread runs it.
+void BM_NotifyLatency_BasePoll(benchmark::State& state)
+{
+    CRunningTest test;
+    if (!test.Ok()) {
+        state.SkipWithError("the fake test did not begin");
+        return;
+    }
+    std::mutex mtx;  // guards ui64Last, ui64LastSeen
+    uint64_t ui64Last = 0;
+    uint64_t ui64LastSeen = 0;
+    std::atomic<bool> bStop{false};
+    std::thread poller([&] {
+        uint64_t ui64Index = 0;
+        while (!bStop) {
+            test.Client().PollNotifyList(ui64Index, [&](uint32_t ui32Kind, CSerialData& value) {
+                uint64_t ui64Raised = 0;
+                if (ui32Kind != static_cast<uint32_t>(kNotifyTime) || !value.Read(&ui64Raised))
+                    return;
+                const uint64_t ui64Seen = NowNs();
+                std::lock_guard lock(mtx);
+                ui64Last = ui64Raised;
+                ui64LastSeen = ui64Seen;
+            });
+            j5_plus::common::SleepFor(kPollPeriod);
+        }
+    });
+    RunNotifyLatency(state, [&](uint64_t ui64Raised, uint64_t& ui64Seen) {
+        const Clock::time_point tpEnd = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < tpEnd) {
+            {
+                std::lock_guard lock(mtx);
+                if (ui64Last == ui64Raised) {
+                    ui64Seen = ui64LastSeen;
+                    return true;
+                }
+            }
+            j5_plus::common::SleepFor(std::chrono::microseconds(200));
+        }
+        return false;
+    });
+    bStop = true;
+    poller.join();
+}
+
+BENCHMARK(BM_StatusPoll_RawEcho)->UseRealTime();
+BENCHMARK(BM_StatusPoll_RawClient)->UseRealTime();
+BENCHMARK(BM_StatusPoll_ClientLibrary)->UseRealTime();
+BENCHMARK(BM_NotifyLatency_BasePoll)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// Points `fd` at /dev/null and gives back a descriptor of what it was (or -1).
+int Silence(int fd)
+{
+    const int iKept = ::dup(fd);
+    const int iNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (iKept >= 0 && iNull >= 0)
+        (void)::dup2(iNull, fd);
+    if (iNull >= 0)
+        ::close(iNull);
+    return iKept;
+}
+
+int main(int argc, char** argv)
+{
+    // The server writes a line for many requests and for every connection that ends; they would
+    // bury the report, so they go to /dev/null and the report to copies of the original streams.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int iOut = Silence(STDOUT_FILENO);
+    const int iErr = Silence(STDERR_FILENO);
+    __gnu_cxx::stdio_filebuf<char> out(iOut, std::ios::out);
+    __gnu_cxx::stdio_filebuf<char> err(iErr, std::ios::out);
+    std::streambuf* pOldOut = iOut >= 0 ? std::cout.rdbuf(&out) : nullptr;
+    std::streambuf* pOldErr = iErr >= 0 ? std::cerr.rdbuf(&err) : nullptr;
+
+    benchmark::Initialize(&argc, argv);
+    int iExit = 1;
+    if (!benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        iExit = 0;
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    if (pOldOut != nullptr)
+        std::cout.rdbuf(pOldOut);
+    if (pOldErr != nullptr)
+        std::cerr.rdbuf(pOldErr);
+    return iExit;
+}
