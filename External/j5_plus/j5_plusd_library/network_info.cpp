@@ -4,6 +4,7 @@
 #include "j5_net_udp_server/j5_net_udp_server.h"
 #include "j5_plusd_library/fw_version.h"
 #include "j5_plusd_library/identification_data.h"
+#include "j5_plusd_library/interface_address.h"
 #include "j5_plusd_library/j5_plusd_thread.h"
 #include "j5_plusd_library/shared_memory_ctrl.h"
 
@@ -12,6 +13,8 @@
 #include <string_view>
 #include <system_error>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/statvfs.h>
 
 namespace {
@@ -37,7 +40,32 @@ std::filesystem::path ExistingFolder(std::filesystem::path path)
     return "/";
 }
 
+// Whether a listen address keeps the service on this computer.
+bool IsLoopbackText(const std::string& strAddress)
+{
+    in_addr addr{};
+    return ::inet_pton(AF_INET, strAddress.c_str(), &addr) == 1 && (ntohl(addr.s_addr) >> 24) == 127;
+}
+
 }  // namespace
+
+j5_plus::j5_plusd_library::InterfaceAddress
+j5_plus::j5_plusd_library::CNetworkInfo::LclOwnAddress(const UdpServiceSettings& settings,
+                                                       const std::string& strInterfaceName)
+{
+    const InterfaceAddress fixed{sm_pszOwnAddress, sm_pszSubnetMask, sm_pszGateway};
+    if (IsLoopbackText(settings.strListenAddress))
+        return fixed;
+    // Listening on the network: identity answers leave from the interface's address and report
+    // it, else no PC there would ever find the unit (answers from the loopback address are sent
+    // only to requesters on this computer).
+    InterfaceAddress found;
+    if (QueryInterfaceAddress(strInterfaceName, found))
+        return found;
+    J5_LOG_ERROR("CNetworkInfo::UdpCommThread() interface address error! interface = " + strInterfaceName +
+                 "; answering as " + sm_pszOwnAddress);
+    return fixed;
+}
 
 j5_plus::j5_plusd_library::CNetworkInfo::~CNetworkInfo()
 {
@@ -120,7 +148,8 @@ void j5_plus::j5_plusd_library::CNetworkInfo::UdpCommThread(
         CJ5NetUdpServer server(settings.ui16AnswerPort, settings.ui16ListenPort);
         server.SetListenAddress(settings.strListenAddress);
         server.SetAllowedPeers(settings.astrAllowedPeers);
-        const std::string strOwnAddress = sm_pszOwnAddress;
+        const j5_plusd_library::InterfaceAddress own = LclOwnAddress(settings, pThis->m_strInterfaceName);
+        const std::string& strOwnAddress = own.strAddress;
         i32Status = server.Open() ? 1 : -1;
         pThis->m_ui16BoundPort.store(server.GetListenPort());
 
@@ -134,7 +163,7 @@ void j5_plus::j5_plusd_library::CNetworkInfo::UdpCommThread(
             case CJ5NetUdpServer::UDP_RECEIVE_COMMAND_GET_J5PLUS_INFO: {
                 J5_LOG_TRACE("Recieve GetJ5plusInfo");
                 const CJ5NetUdpServerDeviceInfoElm elm(
-                    pIdentification->GetSerial(), sm_pszOwnAddress, sm_pszSubnetMask, sm_pszGateway,
+                    pIdentification->GetSerial(), own.strAddress, own.strSubnetMask, own.strGateway,
                     pIdentification->GetComment(), pIdentification->GetPowerShutdownDisable());
                 if (!server.SendGetJ5PlusInfoResponse(strOwnAddress, true, elm))
                     J5_LOG_ERROR("CNetworkInfo::UdpCommThread() SendGetJ5PlusInfoResponse Error!");

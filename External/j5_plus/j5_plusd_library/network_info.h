@@ -1,5 +1,7 @@
 #pragma once
 
+#include "j5_plusd_library/interface_address.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -36,7 +38,8 @@ struct UdpServiceSettings {
 // destroying the object.
 class CNetworkInfo {
 public:
-    // The unit's network settings as every answer reports them.
+    // The unit's network settings as every answer reports them while the service listens on
+    // loopback; listening on the network, it reports those of its interface.
     static constexpr const char* sm_pszOwnAddress = "127.0.0.1";
     static constexpr const char* sm_pszSubnetMask = "255.255.255.0";
     static constexpr const char* sm_pszGateway = "0.0.0.0";
@@ -46,8 +49,8 @@ public:
     CNetworkInfo(const CNetworkInfo&) = delete;
     CNetworkInfo& operator=(const CNetworkInfo&) = delete;
 
-    // The network connection whose settings a set-up request changes, and the interface
-    // (kept, not used further).
+    // The network connection whose settings a set-up request changes, and the interface whose
+    // address the unit reports while its service listens on the network.
     void SetConnectionName(const std::string& strName) { m_strConnectionName = strName; }
     void SetInterfaceName(const std::string& strName) { m_strInterfaceName = strName; }
     const std::string& GetConnectionName() const { return m_strConnectionName; }
@@ -81,6 +84,11 @@ public:
     void SetStorageFolder(const std::string& strFolder) { m_strStorageFolder = strFolder; }
 
 private:
+    // The unit's own address, mask and gateway in identity answers: the fixed loopback values
+    // while the service listens on loopback, else those of the interface (the fixed values,
+    // with an error line, when it has no IPv4 address).
+    static InterfaceAddress LclOwnAddress(const UdpServiceSettings& settings,
+                                          const std::string& strInterfaceName);
     static void UdpCommThread(CNetworkInfo* pThis, CSharedMemoryCtrl* pSharedMemory,
                               CIdentificationData* pIdentification, const CFwVersion* pFwVersion,
                               std::atomic<bool>* pbShutdown, std::atomic<int32_t>* pi32EndCode);
