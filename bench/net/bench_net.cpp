@@ -1,4 +1,4 @@
-// The controller's TCP link over loopback, with a fake random test behind the server.
+// The controller's TCP link over loopback, with a fake test type behind the server.
 //
 // Status polls: one status-head read (request without payload, answer of 14 payload bytes) per
 // iteration; items per second are round trips per second. Candidate: the client library against
@@ -55,6 +55,9 @@ using j5_plus::common::CSerialData;
 using net::COMMUNICATION_ERROR;
 using Clock = std::chrono::steady_clock;
 
+// The generic fake type of the server's tests, on the sine type's slot (no sine server is built
+// in yet; one installed before the first connection server is built wins anyway).
+constexpr net::CTRL_APP_TYPE kFakeType = net::CTRL_APP_TYPE_SINE;
 constexpr uint32_t kStatusHead = 0x2012;
 constexpr uint32_t kTestBegin = 0x1006;
 constexpr uint32_t kTestEnd = 0x1008;
@@ -74,7 +77,7 @@ uint16_t FreePort()
     return ntohs(addr.sin_port);
 }
 
-// The server of the process with the fake random type; started once, kept to the end.
+// The server of the process with the fake test type; started once, kept to the end.
 struct BenchServer {
     j5_fake::CFakeEngine engine;
     std::unique_ptr<srv::CJ5NetTcpServer> server;
@@ -92,8 +95,7 @@ private:
     BenchServer()
     {
         (void)srv::CJ5NetTcpServer::InstallTypeServer(
-            net::CTRL_APP_TYPE_RANDOM,
-            std::make_unique<j5_fake::CFakeTypeServer>(net::CTRL_APP_TYPE_RANDOM, engine));
+            kFakeType, std::make_unique<j5_fake::CFakeTypeServer>(kFakeType, engine));
         engine.SetData({0xAB, 0xCD});
         server = std::make_unique<srv::CJ5NetTcpServer>();
         for (int iTry = 0; iTry < 20 && !bStarted; ++iTry) {
@@ -108,7 +110,7 @@ private:
     }
 };
 
-// A client of the fake random type on the client library's base.
+// A client of the fake test type on the client library's base.
 class CBenchClient final : public j5_plus::j5_net_tcp_client::CJ5NetTcpClientBase {
 public:
     COMMUNICATION_ERROR TestBegin(bool* pbResult)
@@ -116,7 +118,7 @@ public:
         CSerialData request;
         j5_plus::com_system::CComModuleInfo module;
         j5_fake::CFakeDef def;
-        if (!module.Serialize(&request) || !request.Write(std::string("bench.ran2")) ||
+        if (!module.Serialize(&request) || !request.Write(std::string("bench.sin2")) ||
             !def.Serialize(&request) || !request.Write(false) /*no status*/ ||
             !request.Write(false) /*ratio*/ || !request.Write(uint8_t{0}) /*reserved*/ ||
             !request.Write(false) /*emulation*/ || !request.Write(false) /*stop on lost communication*/ ||
@@ -136,17 +138,14 @@ public:
     }
     void PollNotifyList(uint64_t& ui64Index, const NotifyEntryFn& fnEntry)
     {
-        LclPollNotifyList(net::CTRL_APP_TYPE_RANDOM, ui64Index, fnEntry);
+        LclPollNotifyList(kFakeType, ui64Index, fnEntry);
     }
 
 private:
-    static net::J5_MSG_TCP_CODE Code(uint32_t ui32Method)
-    {
-        return net::MakeTcpCode(net::CTRL_APP_TYPE_RANDOM, ui32Method);
-    }
+    static net::J5_MSG_TCP_CODE Code(uint32_t ui32Method) { return net::MakeTcpCode(kFakeType, ui32Method); }
 };
 
-// The fake random test runs while a benchmark needs it.
+// The fake test runs while a benchmark needs it.
 class CRunningTest {
 public:
     CRunningTest()
@@ -185,7 +184,7 @@ std::array<uint8_t, 40> StatusHeadRequest(uint16_t ui16Seq)
     put(4, 0x17030000, 4);
     put(8, ui16Seq, 2);
     put(10, 1, 2);
-    put(12, net::MakeTcpCode(net::CTRL_APP_TYPE_RANDOM, kStatusHead), 4);
+    put(12, net::MakeTcpCode(kFakeType, kStatusHead), 4);
     return a;
 }
 
