@@ -7,10 +7,12 @@
 // protocol behind them (the floor of a loopback round trip).
 //
 // Notification latency: the engine's callback queues a notification whose value is the time it
-// was raised; the time it reaches the PC side is taken when a client poll of the notification
-// list returns it, polling every 100 ms as the keep-alive thread does. Reported per run as the
-// median and the 99th percentile (counters `p50_ms`, `p99_ms`); each notification is raised at
-// a random phase of the polling period.
+// was raised; it counts as arrived when the client side's callback gets it. Candidate: the
+// random client's frame (keep-alive thread polling every 100 ms) against the random type's own
+// server over a fake engine. Reference: the client base's list fetch on the same 100 ms period
+// against the generic fake type. Reported per run as the median and the 99th percentile
+// (counters `p50_ms`, `p99_ms`); each notification is raised at a random phase of the polling
+// period, so the period itself dominates both.
 //
 //   bench_net --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 //   compare.py filters <json> BM_StatusPoll_RawEcho BM_StatusPoll_ClientLibrary
@@ -20,8 +22,13 @@
 #include "common/serial_data.h"
 #include "j5_net/j5_net_tcp_def.h"
 #include "j5_net_tcp_client/j5_net_tcp_client_base.h"
+#include "j5_net_tcp_client/j5_net_tcp_client_random.h"
 #include "j5_net_tcp_server/j5_net_tcp_server.h"
+#include "j5_net_tcp_server/j5_net_tcp_server_random.h"
+#include "j5_net_tcp_server/tests/fake_random_engine.h"
 #include "j5_net_tcp_server/tests/fake_type_server.h"
+#include "random/random_def.h"
+#include "support/tcp_wire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,22 +71,10 @@ constexpr uint32_t kTestEnd = 0x1008;
 constexpr int32_t kNotifyTime = 1;  // the fake type's uint64 notification
 constexpr auto kPollPeriod = std::chrono::milliseconds(100);
 
-uint16_t FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    (void)::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    (void)::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
 // The server of the process with the fake test type; started once, kept to the end.
 struct BenchServer {
     j5_fake::CFakeEngine engine;
+    j5_fake::CFakeRandomEngine* pRandomEngine = nullptr;  // owned by the random type's server
     std::unique_ptr<srv::CJ5NetTcpServer> server;
     uint16_t ui16Ctrl = 0;
     uint16_t ui16Stat = 0;
@@ -97,10 +92,15 @@ private:
         (void)srv::CJ5NetTcpServer::InstallTypeServer(
             kFakeType, std::make_unique<j5_fake::CFakeTypeServer>(kFakeType, engine));
         engine.SetData({0xAB, 0xCD});
+        // The random type's own server over a fake engine, for the random client's frame.
+        auto pRandom = std::make_unique<j5_fake::CFakeRandomEngine>();
+        pRandomEngine = pRandom.get();
+        (void)srv::CJ5NetTcpServer::InstallTypeServer(
+            net::CTRL_APP_TYPE_RANDOM, std::make_unique<srv::CJ5NetTcpServerRandom>(std::move(pRandom)));
         server = std::make_unique<srv::CJ5NetTcpServer>();
         for (int iTry = 0; iTry < 20 && !bStarted; ++iTry) {
-            ui16Ctrl = FreePort();
-            ui16Stat = FreePort();
+            ui16Ctrl = wire::FreePort();
+            ui16Stat = wire::FreePort();
             bStarted = ui16Ctrl != ui16Stat && server->AcceptStartCtrl(ui16Ctrl);
             if (bStarted && !server->AcceptStartStat(ui16Stat)) {
                 (void)server->AcceptStopCtrl();
@@ -172,32 +172,19 @@ private:
     bool m_bOk = false;
 };
 
-// The 40-byte request header of a status-head read, packed by hand.
-std::array<uint8_t, 40> StatusHeadRequest(uint16_t ui16Seq)
+// The 40-byte request header of a status-head read, packed by the tests' own hand-written form.
+wire::Bytes StatusHeadRequest()
 {
-    std::array<uint8_t, 40> a{};
-    const auto put = [&](size_t uiAt, uint64_t ui64Value, int iWidth) {
-        for (int i = 0; i < iWidth; ++i)
-            a[uiAt + static_cast<size_t>(i)] = static_cast<uint8_t>(ui64Value >> (8 * i));
-    };
-    put(0, 0x00004A35, 4);
-    put(4, 0x17030000, 4);
-    put(8, ui16Seq, 2);
-    put(10, 1, 2);
-    put(12, net::MakeTcpCode(kFakeType, kStatusHead), 4);
-    return a;
+    wire::Header header;
+    header.code = net::MakeTcpCode(kFakeType, kStatusHead);
+    return header.Pack();
 }
 
-bool SendAll(int fd, const uint8_t* p, size_t n)
+// The sequence number of a packed request.
+void SetSequence(wire::Bytes& request, uint16_t ui16Seq)
 {
-    while (n > 0) {
-        const ssize_t r = ::send(fd, p, n, MSG_NOSIGNAL);
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= static_cast<size_t>(r);
-    }
-    return true;
+    request[8] = static_cast<uint8_t>(ui16Seq);
+    request[9] = static_cast<uint8_t>(ui16Seq >> 8);
 }
 
 bool RecvAll(int fd, uint8_t* p, size_t n)
@@ -254,11 +241,12 @@ void BM_StatusPoll_RawClient(benchmark::State& state)
         state.SkipWithError("no connection to the server");
         return;
     }
+    wire::Bytes request = StatusHeadRequest();
     std::array<uint8_t, 40 + 14> answer{};
     uint16_t ui16Seq = 0;
     for (auto _ : state) {
-        const std::array<uint8_t, 40> request = StatusHeadRequest(++ui16Seq);
-        if (!SendAll(fd, request.data(), request.size()) || !RecvAll(fd, answer.data(), answer.size())) {
+        SetSequence(request, ++ui16Seq);
+        if (!wire::SendAll(fd, request) || !RecvAll(fd, answer.data(), answer.size())) {
             state.SkipWithError("raw exchange failed");
             break;
         }
@@ -284,22 +272,21 @@ void BM_StatusPoll_RawEcho(benchmark::State& state)
     }
     std::thread echo([iListen] {
         const int fd = ::accept(iListen, nullptr, nullptr);
-        std::array<uint8_t, 40> request{};
-        std::array<uint8_t, 40 + 14> answer{};
-        while (fd >= 0 && RecvAll(fd, request.data(), request.size())) {
-            std::memcpy(answer.data(), request.data(), request.size());
-            if (!SendAll(fd, answer.data(), answer.size()))
+        wire::Bytes answer(40 + 14, 0);
+        while (fd >= 0 && RecvAll(fd, answer.data(), 40)) {  // the answer begins as its request
+            if (!wire::SendAll(fd, answer))
                 break;
         }
         if (fd >= 0)
             ::close(fd);
     });
     const int fd = ConnectLoopback(ntohs(addr.sin_port));
+    wire::Bytes request = StatusHeadRequest();
     std::array<uint8_t, 40 + 14> answer{};
     uint16_t ui16Seq = 0;
     for (auto _ : state) {
-        const std::array<uint8_t, 40> request = StatusHeadRequest(++ui16Seq);
-        if (!SendAll(fd, request.data(), request.size()) || !RecvAll(fd, answer.data(), answer.size())) {
+        SetSequence(request, ++ui16Seq);
+        if (!wire::SendAll(fd, request) || !RecvAll(fd, answer.data(), answer.size())) {
             state.SkipWithError("echo failed");
             break;
         }
@@ -318,24 +305,59 @@ uint64_t NowNs()
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
 }
 
-// Raises one notification at a random phase of the polling period and returns the time from
-// the engine's callback to `fnArrived` seeing it; `fnWait` waits for that.
-template <typename WaitFn>
-void RunNotifyLatency(benchmark::State& state, WaitFn&& fnWait)
+// Where the client side notes the last notification it saw: the time carried in its value (when
+// the engine raised it) and when it arrived.
+struct ARRIVAL {
+    std::mutex mtx;  // guards the two times
+    uint64_t ui64Raised = 0;
+    uint64_t ui64Seen = 0;
+
+    void Note(uint64_t ui64RaisedNs)
+    {
+        const uint64_t ui64Now = NowNs();
+        std::lock_guard lock(mtx);
+        ui64Raised = ui64RaisedNs;
+        ui64Seen = ui64Now;
+    }
+    // Waits up to 5 s for the notification raised at `ui64RaisedNs`; its arrival time, or 0.
+    uint64_t WaitFor(uint64_t ui64RaisedNs)
+    {
+        const Clock::time_point tpEnd = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < tpEnd) {
+            {
+                std::lock_guard lock(mtx);
+                if (ui64Raised == ui64RaisedNs)
+                    return ui64Seen;
+            }
+            j5_plus::common::SleepFor(std::chrono::microseconds(200));
+        }
+        return 0;
+    }
+};
+
+ARRIVAL& Arrival()
 {
-    BenchServer& s = BenchServer::Get();
+    static ARRIVAL s;
+    return s;
+}
+
+// Raises one notification carrying its own time (through `fnRaise`) at a random phase of the
+// polling period, per iteration, and times it until the client side notes it.
+template <typename RaiseFn>
+void RunNotifyLatency(benchmark::State& state, RaiseFn&& fnRaise)
+{
     std::mt19937 rng(20261218);
     std::uniform_int_distribution<int> phase(0, static_cast<int>(kPollPeriod.count()) - 1);
     std::vector<double> aLatencyMs;
     for (auto _ : state) {
         j5_plus::common::SleepFor(std::chrono::milliseconds(phase(rng)));
         uint64_t ui64Raised = NowNs();
-        if (!s.engine.Notify(kNotifyTime, &ui64Raised)) {
+        if (!fnRaise(ui64Raised)) {
             state.SkipWithError("the notification was refused");
             break;
         }
-        uint64_t ui64Seen = 0;
-        if (!fnWait(ui64Raised, ui64Seen)) {
+        const uint64_t ui64Seen = Arrival().WaitFor(ui64Raised);
+        if (ui64Seen == 0) {
             state.SkipWithError("the notification never arrived");
             break;
         }
@@ -354,8 +376,40 @@ void RunNotifyLatency(benchmark::State& state, WaitFn&& fnWait)
     state.counters["p99_ms"] = at(0.99);
 }
 
-// The client base's notification poll every 100 ms on a thread of its own, as the keep-alive
-// thread runs it.
+// Candidate: the random client's frame, whose keep-alive thread polls the server's list every
+// 100 ms and hands each decoded notification to the owner's callback; the random type's own
+// server over a fake engine.
+void OnRandomNotify(j5_plus::random::NOTIFY eKind, void* pValue)
+{
+    if (eKind == j5_plus::random::NOTIFY_LEVEL_SCHEDULE_NEXT && pValue != nullptr)
+        Arrival().Note(*static_cast<const uint64_t*>(pValue));
+}
+
+void BM_NotifyLatency_ClientFrame(benchmark::State& state)
+{
+    BenchServer& s = BenchServer::Get();
+    j5_plus::j5_net_tcp_client::CJ5NetTcpClientRandom client;
+    client.SetParam("127.0.0.1", s.ui16Ctrl, s.ui16Stat);
+    client.SetStopCommErr(false);
+    client.SetCallBackPostMessage(&OnRandomNotify);
+    j5_plus::com_system::CComModuleInfo module;
+    j5_plus::random::CRandomDef def;
+    bool bResult = false;
+    if (!s.bStarted ||
+        client.TestBegin(&bResult, module, "bench.ran2", def, nullptr, nullptr, nullptr, false) !=
+            net::COMMUNICATION_ERROR_NONE ||
+        !bResult || !client.IsSessionKeep()) {
+        state.SkipWithError("the random test did not begin");
+        return;
+    }
+    RunNotifyLatency(state, [&](uint64_t& ui64Raised) {
+        return s.pRandomEngine->Notify(j5_plus::random::NOTIFY_LEVEL_SCHEDULE_NEXT, &ui64Raised);
+    });
+    (void)client.TestEnd(&bResult);
+}
+
+// Reference: the client base's own fetch of the list (`LclPollNotifyList`) every 100 ms on a
+// thread of the benchmark's, against the generic fake type: the same polling without the frame.
 void BM_NotifyLatency_BasePoll(benchmark::State& state)
 {
     CRunningTest test;
@@ -363,38 +417,20 @@ void BM_NotifyLatency_BasePoll(benchmark::State& state)
         state.SkipWithError("the fake test did not begin");
         return;
     }
-    std::mutex mtx;  // guards ui64Last, ui64LastSeen
-    uint64_t ui64Last = 0;
-    uint64_t ui64LastSeen = 0;
     std::atomic<bool> bStop{false};
     std::thread poller([&] {
         uint64_t ui64Index = 0;
         while (!bStop) {
             test.Client().PollNotifyList(ui64Index, [&](uint32_t ui32Kind, CSerialData& value) {
                 uint64_t ui64Raised = 0;
-                if (ui32Kind != static_cast<uint32_t>(kNotifyTime) || !value.Read(&ui64Raised))
-                    return;
-                const uint64_t ui64Seen = NowNs();
-                std::lock_guard lock(mtx);
-                ui64Last = ui64Raised;
-                ui64LastSeen = ui64Seen;
+                if (ui32Kind == static_cast<uint32_t>(kNotifyTime) && value.Read(&ui64Raised))
+                    Arrival().Note(ui64Raised);
             });
             j5_plus::common::SleepFor(kPollPeriod);
         }
     });
-    RunNotifyLatency(state, [&](uint64_t ui64Raised, uint64_t& ui64Seen) {
-        const Clock::time_point tpEnd = Clock::now() + std::chrono::seconds(5);
-        while (Clock::now() < tpEnd) {
-            {
-                std::lock_guard lock(mtx);
-                if (ui64Last == ui64Raised) {
-                    ui64Seen = ui64LastSeen;
-                    return true;
-                }
-            }
-            j5_plus::common::SleepFor(std::chrono::microseconds(200));
-        }
-        return false;
+    RunNotifyLatency(state, [&](uint64_t& ui64Raised) {
+        return BenchServer::Get().engine.Notify(kNotifyTime, &ui64Raised);
     });
     bStop = true;
     poller.join();
@@ -404,6 +440,7 @@ BENCHMARK(BM_StatusPoll_RawEcho)->UseRealTime();
 BENCHMARK(BM_StatusPoll_RawClient)->UseRealTime();
 BENCHMARK(BM_StatusPoll_ClientLibrary)->UseRealTime();
 BENCHMARK(BM_NotifyLatency_BasePoll)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotifyLatency_ClientFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
