@@ -233,14 +233,9 @@ void BM_StatusPoll_ClientLibrary(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_StatusPoll_RawClient(benchmark::State& state)
+// Status-head polls on a raw socket: the hand-packed request, then the 54 bytes of its answer.
+void RunRawPolls(benchmark::State& state, int fd)
 {
-    CRunningTest test;
-    const int fd = test.Ok() ? ConnectLoopback(BenchServer::Get().ui16Stat) : -1;
-    if (fd < 0) {
-        state.SkipWithError("no connection to the server");
-        return;
-    }
     wire::Bytes request = StatusHeadRequest();
     std::array<uint8_t, 40 + 14> answer{};
     uint16_t ui16Seq = 0;
@@ -252,8 +247,19 @@ void BM_StatusPoll_RawClient(benchmark::State& state)
         }
         benchmark::DoNotOptimize(answer.data());
     }
-    ::close(fd);
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_StatusPoll_RawClient(benchmark::State& state)
+{
+    CRunningTest test;
+    const int fd = test.Ok() ? ConnectLoopback(BenchServer::Get().ui16Stat) : -1;
+    if (fd < 0) {
+        state.SkipWithError("no connection to the server");
+        return;
+    }
+    RunRawPolls(state, fd);
+    ::close(fd);
 }
 
 // Two sockets and a thread that answers each 40-byte request with 54 bytes at once.
@@ -281,22 +287,14 @@ void BM_StatusPoll_RawEcho(benchmark::State& state)
             ::close(fd);
     });
     const int fd = ConnectLoopback(ntohs(addr.sin_port));
-    wire::Bytes request = StatusHeadRequest();
-    std::array<uint8_t, 40 + 14> answer{};
-    uint16_t ui16Seq = 0;
-    for (auto _ : state) {
-        SetSequence(request, ++ui16Seq);
-        if (!wire::SendAll(fd, request) || !RecvAll(fd, answer.data(), answer.size())) {
-            state.SkipWithError("echo failed");
-            break;
-        }
-        benchmark::DoNotOptimize(answer.data());
-    }
-    if (fd >= 0)
+    if (fd >= 0) {
+        RunRawPolls(state, fd);
         ::close(fd);
+    } else {
+        state.SkipWithError("no connection to the echo");
+    }
     echo.join();
     ::close(iListen);
-    state.SetItemsProcessed(state.iterations());
 }
 
 uint64_t NowNs()
