@@ -80,7 +80,6 @@ COMMUNICATION_ERROR j5_plus::j5_net_tcp_client::CJ5NetTcpClientFrame::LclTestBeg
     if (!bConnectFirst && !Connect())
         return COMMUNICATION_ERROR_CONNECT;
 
-    LclMarkSessionStart();
     bool bResult = false;
     const COMMUNICATION_ERROR eResult =
         LclSendRespCtrl(LclTakeSequenceNo(), LclCode(0x1006), &request, &bResult, nullptr);
@@ -98,7 +97,6 @@ j5_plus::j5_net_tcp_client::CJ5NetTcpClientFrame::LclTestEnter(bool* pbResult, c
 {
     if (!Connect())
         return COMMUNICATION_ERROR_CONNECT;
-    LclMarkSessionStart();
     bool bResult = false;
     CSerialData response;
     const COMMUNICATION_ERROR eResult =
@@ -120,6 +118,7 @@ bool j5_plus::j5_net_tcp_client::CJ5NetTcpClientFrame::SessionKeepStart()
 {
     if (m_bKeepRunning.load())
         return true;
+    LclMarkSessionStart();
     thread_event::UniqueEvent hStop(thread_event::CreateEventW(false, false));
     if (!hStop)
         return false;
@@ -155,8 +154,6 @@ void j5_plus::j5_net_tcp_client::CJ5NetTcpClientFrame::SessionKeepStop()
 
 void j5_plus::j5_net_tcp_client::CJ5NetTcpClientFrame::LclMarkSessionStart()
 {
-    if (m_bKeepRunning.load())
-        return;  // the running session keeps its place in the list
     bool bResult = false;
     uint64_t ui64Count = 0;
     if (LclGetNotifyListCount(m_eType, &bResult, &ui64Count) != COMMUNICATION_ERROR_NONE || !bResult)

@@ -135,10 +135,11 @@ private:
     // inside the callback): a thread cannot join itself.
     void SessionKeepStop();
     void SessionKeepThread(void* hStopEvent);
-    // Notes where the session begins in the server's notification list, just before the begin
-    // or enter request goes out: the entries already listed belong to what came before; every
-    // later one, also one queued while the request is served or before the keep-alive thread
-    // runs, is the session's. 0 when the count cannot be had.
+    // Notes where the session begins in the server's notification list, on the owner's thread
+    // once the engine accepted the begin or enter and before that call returns: the entries
+    // already listed belong to what came before (a test the daemon ended leaves its entries
+    // until the next test end); every later one, also one caused by the owner's next call
+    // before the keep-alive thread runs, is the session's. 0 when the count cannot be had.
     void LclMarkSessionStart();
     // Points at the value decoded into `value`, or null for a kind without value or a value
     // that does not decode.

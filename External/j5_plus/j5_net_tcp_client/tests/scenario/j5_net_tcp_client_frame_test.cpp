@@ -137,8 +137,9 @@ protected:
     CJ5NetTcpClientRandom m_client;
 };
 
-// The session begins when its request goes out: what was listed before is not reported, what
-// the engine queued while the request was served is.
+// The session's place in the list is taken once the engine accepted the enter, before the call
+// returns: what was listed by then is not reported, anything the engine tells from then on is,
+// also when it comes before the keep-alive thread polled for the first time.
 TEST_F(ClientFrameScripted, EntriesFromBeforeTheSessionAreNotReported)
 {
     for (uint32_t i = 0; i < 5; ++i)
@@ -146,14 +147,13 @@ TEST_F(ClientFrameScripted, EntriesFromBeforeTheSessionAreNotReported)
     m_list.m_bQueueOnEnter = true;
     m_client.SetCallBackPostMessage(&OnRandomNotify);
     Enter();
-    ASSERT_TRUE(WaitUntil([&] { return m_list.Counts() >= 3; }, 20s)) << "the keep-alive thread never polled";
     m_list.Add(2, script::U64(0x3FF8000000000000));  // 1.5
-    ASSERT_TRUE(notify::Collector::Get().WaitFor(2));
+    ASSERT_TRUE(notify::Collector::Get().WaitFor(1));
     bool bResult = false;
     EXPECT_EQ(m_client.TestEnd(&bResult), COMMUNICATION_ERROR_NONE);
     EXPECT_FALSE(m_client.IsSessionKeep());
-    EXPECT_EQ(notify::Collector::Get().Seen(), (std::vector<std::string>{"11=null", "2=d:1.5"}));
-    EXPECT_EQ(m_list.Fetched(), (std::vector<uint32_t>{5, 6})) << "only the new entries were fetched";
+    EXPECT_EQ(notify::Collector::Get().Seen(), std::vector<std::string>{"2=d:1.5"});
+    EXPECT_EQ(m_list.Fetched(), std::vector<uint32_t>{6}) << "only the new entry was fetched";
 }
 
 // The count failing at the start makes every listed entry new; each is decoded by the random
