@@ -7,6 +7,7 @@
 #include "j5_net/tests/wire_form.h"
 #include "j5_net_tcp_client/j5_net_tcp_client_random.h"
 #include "j5_net_tcp_server/j5_net_tcp_server.h"
+#include "j5_net_tcp_server/tests/scenario/server_ports.h"
 #include "random/random_data.h"
 #include "random/random_def.h"
 #include "random/random_ope_stat.h"
@@ -63,17 +64,7 @@ protected:
             std::min(j5_plus::common::GetTimeScale(), 2.0));
         m_pServer = std::make_unique<j5_plus::j5_net_tcp_server::CJ5NetTcpServer>();
         m_pServer->SetEmulationMode(true);
-        bool bStarted = false;
-        for (int iTry = 0; iTry < 20 && !bStarted; ++iTry) {
-            m_ui16Ctrl = wire::FreePort();
-            m_ui16Stat = wire::FreePort();
-            bStarted = m_ui16Ctrl != m_ui16Stat && m_pServer->AcceptStartCtrl(m_ui16Ctrl);
-            if (bStarted && !m_pServer->AcceptStartStat(m_ui16Stat)) {
-                (void)m_pServer->AcceptStopCtrl();
-                bStarted = false;
-            }
-        }
-        ASSERT_TRUE(bStarted) << "no free ports";
+        ASSERT_TRUE(wire::StartOnFreePorts(*m_pServer, m_ui16Ctrl, m_ui16Stat)) << "no free ports";
         m_client.SetParam("127.0.0.1", m_ui16Ctrl, m_ui16Stat);
         m_client.SetCallBackPostMessage(&OnNotify);
     }

@@ -2,6 +2,7 @@
 #include "common/serial_data.h"
 #include "j5_net_tcp_client/j5_net_tcp_client_base.h"
 #include "j5_net_tcp_server/j5_net_tcp_server.h"
+#include "j5_net_tcp_server/tests/scenario/server_ports.h"
 #include "script_server.h"
 #include "support/bytes.h"
 #include "support/wait_until.h"
@@ -231,17 +232,7 @@ TEST(J5NetTcpClientBase, ReconnectsOnceAfterTheServerClosedTheIdleConnection)
     j5_plus::j5_net_tcp_server::CJ5NetTcpServer server;
     uint16_t ui16Ctrl = 0;
     uint16_t ui16Stat = 0;
-    for (int iTry = 0; iTry < 20 && ui16Stat == 0; ++iTry) {
-        ui16Ctrl = script::FreePort();
-        const uint16_t ui16Candidate = script::FreePort();
-        if (ui16Candidate != ui16Ctrl && server.AcceptStartCtrl(ui16Ctrl)) {
-            if (server.AcceptStartStat(ui16Candidate))
-                ui16Stat = ui16Candidate;
-            else
-                (void)server.AcceptStopCtrl();
-        }
-    }
-    ASSERT_NE(ui16Stat, 0) << "no free ports";
+    ASSERT_TRUE(wire::StartOnFreePorts(server, ui16Ctrl, ui16Stat)) << "no free ports";
 
     CTestClient client;
     client.SetParam("127.0.0.1", ui16Ctrl, ui16Stat);

@@ -5,6 +5,7 @@
 #include "j5_net_tcp_client/j5_net_tcp_client_random.h"
 #include "j5_net_tcp_server/j5_net_tcp_server.h"
 #include "j5_net_tcp_server/tests/fake_type_server.h"
+#include "j5_net_tcp_server/tests/scenario/server_ports.h"
 #include "notify_collector.h"
 #include "script_server.h"
 #include "support/wait_until.h"
@@ -291,13 +292,8 @@ protected:
         Engine().Reset();
         j5_plus::j5_net_tcp_server::CJ5NetTcpServerBase::ClearNotifyList();
         notify::Collector::Get().Clear();
-        for (int iTry = 0; iTry < 20 && m_ui16Stat == 0; ++iTry) {
-            m_ui16Ctrl = script::FreePort();
-            const uint16_t ui16Stat = script::FreePort();
-            if (ui16Stat != m_ui16Ctrl && Start(m_ui16Ctrl, ui16Stat))
-                m_ui16Stat = ui16Stat;
-        }
-        ASSERT_NE(m_ui16Stat, 0) << "no free ports";
+        m_pServer = std::make_unique<j5_plus::j5_net_tcp_server::CJ5NetTcpServer>();
+        ASSERT_TRUE(wire::StartOnFreePorts(*m_pServer, m_ui16Ctrl, m_ui16Stat)) << "no free ports";
         m_client.SetParam("127.0.0.1", m_ui16Ctrl, m_ui16Stat);
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 #include "com_system/com_module_info.h"
 #include "common/serial_data.h"
 #include "j5_net_tcp_client/j5_net_tcp_client_random.h"
+#include "j5_net_tcp_server/tests/record_bytes.h"
 #include "random/random_ctrl_data.h"
 #include "random/random_data.h"
 #include "random/random_def.h"
@@ -26,20 +27,11 @@ namespace {
 using namespace j5_plus::j5_net;
 using j5_plus::common::CSerialData;
 using j5_plus::j5_net_tcp_client::CJ5NetTcpClientRandom;
+using j5_test::RecordBytes;
 using j5_test::WaitUntil;
 using script::Bytes;
 using namespace std::chrono_literals;
 namespace rnd = j5_plus::random;
-
-// A record's bytes as its own `Serialize` writes them: the client passes records through, so
-// their content is the record's business; what the client adds around them is written by hand.
-template <typename R>
-Bytes SerialBytes(R record)
-{
-    CSerialData serial;
-    EXPECT_TRUE(record.Serialize(&serial));
-    return Bytes(serial.GetDataPtr(), serial.GetDataPtr() + serial.GetDataSize());
-}
 
 // A control and a status server that record the requests and answer each code as scripted
 // (result 1 and no payload unless told).
@@ -189,53 +181,53 @@ TEST_F(RandomClient, StatusReadsDecodeTheirRecordFromTheStatusConnection)
         Bytes record;
         std::function<COMMUNICATION_ERROR(bool*, Bytes&)> call;  // decodes, then re-serializes
     } cases[] = {
-        {"GetStatusHead", 0x42012, SerialBytes(head),
+        {"GetStatusHead", 0x42012, RecordBytes(head),
          [&](bool* p, Bytes& out) {
              rnd::CRandomOpeStatHead r;
              const auto e = m_client.GetStatusHead(p, &r);
-             out = SerialBytes(r);
+             out = RecordBytes(r);
              return e;
          }},
-        {"GetStatusData", 0x42013, SerialBytes(rnd::CRandomOpeStat()),
+        {"GetStatusData", 0x42013, RecordBytes(rnd::CRandomOpeStat()),
          [&](bool* p, Bytes& out) {
              rnd::CRandomOpeStat r;
              const auto e = m_client.GetStatusData(p, &r);
-             out = SerialBytes(r);
+             out = RecordBytes(r);
              return e;
          }},
-        {"GetOpeData", 0x42014, SerialBytes(rnd::CRandomData()),
+        {"GetOpeData", 0x42014, RecordBytes(rnd::CRandomData()),
          [&](bool* p, Bytes& out) {
              rnd::CRandomData r;
              const auto e = m_client.GetOpeData(p, &r);
-             out = SerialBytes(r);
+             out = RecordBytes(r);
              return e;
          }},
-        {"GetOpeDataLastSwpTurn", 0x42015, SerialBytes(rnd::CRandomData()),
+        {"GetOpeDataLastSwpTurn", 0x42015, RecordBytes(rnd::CRandomData()),
          [&](bool* p, Bytes& out) {
              rnd::CRandomData r;
              const auto e = m_client.GetOpeDataLastSwpTurn(p, &r);
-             out = SerialBytes(r);
+             out = RecordBytes(r);
              return e;
          }},
-        {"GetRandCtrlData", 0x4201A, SerialBytes(rnd::CRandomCtrlData()),
+        {"GetRandCtrlData", 0x4201A, RecordBytes(rnd::CRandomCtrlData()),
          [&](bool* p, Bytes& out) {
              rnd::CRandomCtrlData r;
              const auto e = m_client.GetRandCtrlData(p, &r);
-             out = SerialBytes(r);
+             out = RecordBytes(r);
              return e;
          }},
-        {"GetIepeStablevoltInfo", 0x4201B, SerialBytes(j5_plus::com_system::CComIepeStablevoltInfo()),
+        {"GetIepeStablevoltInfo", 0x4201B, RecordBytes(j5_plus::com_system::CComIepeStablevoltInfo()),
          [&](bool* p, Bytes& out) {
              j5_plus::com_system::CComIepeStablevoltInfo r;
              const auto e = m_client.GetIepeStablevoltInfo(p, &r);
-             out = SerialBytes(r);
+             out = RecordBytes(r);
              return e;
          }},
-        {"GetWrxCtrlStat", 0x4201F, SerialBytes(wrx),
+        {"GetWrxCtrlStat", 0x4201F, RecordBytes(wrx),
          [&](bool* p, Bytes& out) {
              j5_plus::wrx_ctrl::CWrxCtrlStat r;
              const auto e = m_client.GetWrxCtrlStat(p, &r);
-             out = SerialBytes(r);
+             out = RecordBytes(r);
              return e;
          }},
     };
@@ -278,7 +270,7 @@ TEST_F(RandomClient, BeginWritesTheRecordsBehindPresenceBytesAndTheFlagsLast)
     rnd::CRandomData data;
     rnd::CRandomCtrlData ctrlData;
     const Bytes head =
-        script::Cat({SerialBytes(module), script::Str("C:\\test\\run.ran2"), SerialBytes(def)});
+        script::Cat({RecordBytes(module), script::Str("C:\\test\\run.ran2"), RecordBytes(def)});
     bool bResult = false;
 
     // The emulation flag set while the server cannot be reached still goes with the next begin.
@@ -308,11 +300,11 @@ TEST_F(RandomClient, BeginWritesTheRecordsBehindPresenceBytesAndTheFlagsLast)
                                    begins[0].payload));
     EXPECT_TRUE(j5_test::SameBytes(script::Cat({head,
                                                 {0x01},
-                                                SerialBytes(stat),
+                                                RecordBytes(stat),
                                                 {0x01},
-                                                SerialBytes(data),
+                                                RecordBytes(data),
                                                 {0x01},
-                                                SerialBytes(ctrlData),
+                                                RecordBytes(ctrlData),
                                                 {0x00, 0x00, 0x01, 0x01}}),
                                    begins[1].payload));
 }
@@ -363,7 +355,7 @@ TEST_F(RandomClient, DefComesBackWithTheStopFlagAndClosesBoth)
 {
     j5_plus::com_system::CComModuleInfo module;
     rnd::CRandomDef def;
-    Script(0x42001, {true, script::Cat({SerialBytes(module), SerialBytes(def), {0x01}}), 0});
+    Script(0x42001, {true, script::Cat({RecordBytes(module), RecordBytes(def), {0x01}}), 0});
     bool bResult = false;
     bool bStop = false;
     EXPECT_EQ(m_client.GetDef(&bResult, nullptr, &def, &bStop), COMMUNICATION_ERROR_ARGUMENT);
@@ -387,7 +379,7 @@ TEST_F(RandomClient, EnergyManagerLinkSendsItsArgumentsAndDecodesTheState)
     param.SetPortNo(5020);
     j5_plus::wrx_ctrl::CWrxCtrlStat state;
     state.SetEnableStartExcite(true);
-    Script(0x4101D, {true, SerialBytes(state), 0});
+    Script(0x4101D, {true, RecordBytes(state), 0});
 
     bool bResult = false;
     j5_plus::wrx_ctrl::CWrxCtrlStat out;
@@ -402,7 +394,7 @@ TEST_F(RandomClient, EnergyManagerLinkSendsItsArgumentsAndDecodesTheState)
     EXPECT_TRUE(out == state);
     ASSERT_EQ(m_ctrl.Requests().size(), 1u);
     EXPECT_TRUE(
-        j5_test::SameBytes(script::Cat({SerialBytes(param), {0x01}, script::Str("J5"), script::U32(2)}),
+        j5_test::SameBytes(script::Cat({RecordBytes(param), {0x01}, script::Str("J5"), script::U32(2)}),
                            m_ctrl.Requests()[0].payload));
 }
 

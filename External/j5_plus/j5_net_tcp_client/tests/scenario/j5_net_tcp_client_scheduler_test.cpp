@@ -1,6 +1,7 @@
 #include "com_system/com_env_rmt_ctrl.h"
 #include "common/serial_data.h"
 #include "j5_net_tcp_client/j5_net_tcp_client_scheduler.h"
+#include "j5_net_tcp_server/tests/record_bytes.h"
 #include "script_server.h"
 #include "support/bytes.h"
 #include "support/wait_until.h"
@@ -17,17 +18,10 @@ namespace {
 using namespace j5_plus::j5_net;
 using j5_plus::common::CSerialData;
 using j5_plus::j5_net_tcp_client::CJ5NetTcpClientScheduler;
+using j5_test::RecordBytes;
 using j5_test::WaitUntil;
 using script::Bytes;
 using namespace std::chrono_literals;
-
-template <typename R>
-Bytes SerialBytes(R record)
-{
-    CSerialData serial;
-    EXPECT_TRUE(record.Serialize(&serial));
-    return Bytes(serial.GetDataPtr(), serial.GetDataPtr() + serial.GetDataSize());
-}
 
 // A control and a status server answering every request with `m_bAnswer`.
 class SchedulerClient : public ::testing::Test {
@@ -133,7 +127,7 @@ TEST_F(SchedulerClient, BeginSendsTheSettingsAndTheEmulationFlagAndARefusalClose
     ASSERT_EQ(m_ctrl.Requests().size(), 1u);
     EXPECT_EQ(m_ctrl.Requests()[0].header.code, 0x71004u);
     // First option, the settings, second option, then the emulation flag of the constructor.
-    EXPECT_TRUE(j5_test::SameBytes(script::Cat({{0x01}, SerialBytes(rmt), {0x00}, {0x01}}),
+    EXPECT_TRUE(j5_test::SameBytes(script::Cat({{0x01}, RecordBytes(rmt), {0x00}, {0x01}}),
                                    m_ctrl.Requests()[0].payload));
 
     m_bAnswer = false;
@@ -157,7 +151,7 @@ TEST_F(SchedulerClient, EnergyManagerQuestionGoesOnTheStatusConnectionAndCloses)
     EXPECT_TRUE(bResult);
     ASSERT_EQ(m_stat.Requests().size(), 1u);
     EXPECT_EQ(m_stat.Requests()[0].header.code, 0x7200Fu);
-    EXPECT_TRUE(j5_test::SameBytes(SerialBytes(param), m_stat.Requests()[0].payload));
+    EXPECT_TRUE(j5_test::SameBytes(RecordBytes(param), m_stat.Requests()[0].payload));
     EXPECT_TRUE(m_ctrl.Requests().empty());
     EXPECT_TRUE(BothClosed());
 

@@ -2,6 +2,7 @@
 #include "com_system/com_teds_data.h"
 #include "common/serial_data.h"
 #include "j5_net_tcp_client/j5_net_tcp_client_system.h"
+#include "j5_net_tcp_server/tests/record_bytes.h"
 #include "script_server.h"
 #include "support/bytes.h"
 #include "support/wait_until.h"
@@ -18,17 +19,10 @@ using namespace j5_plus::j5_net;
 using j5_plus::common::CDataArrayIntegerT;
 using j5_plus::common::CSerialData;
 using j5_plus::j5_net_tcp_client::CJ5NetTcpClientSystem;
+using j5_test::RecordBytes;
 using j5_test::WaitUntil;
 using script::Bytes;
 using namespace std::chrono_literals;
-
-template <typename R>
-Bytes SerialBytes(R record)
-{
-    CSerialData serial;
-    EXPECT_TRUE(record.Serialize(&serial));
-    return Bytes(serial.GetDataPtr(), serial.GetDataPtr() + serial.GetDataSize());
-}
 
 // A server that answers every system query with `m_answer`.
 class SystemClient : public ::testing::Test {
@@ -59,7 +53,7 @@ TEST_F(SystemClient, QueriesSendTheirArgumentsDecodeTheAnswerAndClose)
     j5_plus::com_system::CComModuleInfoElm elm;
     elm.SetModuleID(3);
     module.SetModuleInfo({elm});
-    SetAnswer(SerialBytes(module));
+    SetAnswer(RecordBytes(module));
     bool bResult = false;
     j5_plus::com_system::CComModuleInfo moduleOut;
     ASSERT_EQ(m_client.GetModuleInfo(&bResult, &moduleOut, true), COMMUNICATION_ERROR_NONE);
@@ -67,7 +61,7 @@ TEST_F(SystemClient, QueriesSendTheirArgumentsDecodeTheAnswerAndClose)
     EXPECT_TRUE(moduleOut == module);
     EXPECT_TRUE(AllClosed());
 
-    SetAnswer(SerialBytes(j5_plus::com_system::CComTedsDataElm()));
+    SetAnswer(RecordBytes(j5_plus::com_system::CComTedsDataElm()));
     j5_plus::com_system::CComTedsDataElm teds;
     ASSERT_EQ(m_client.GetTedsData(&bResult, 2, 0xFFFFFFFF, &teds, false), COMMUNICATION_ERROR_NONE);
     EXPECT_TRUE(AllClosed());
@@ -75,7 +69,7 @@ TEST_F(SystemClient, QueriesSendTheirArgumentsDecodeTheAnswerAndClose)
     CDataArrayIntegerT<unsigned int> aFirst;
     aFirst.push_back(1);
     aFirst.push_back(0x01020304);
-    SetAnswer(SerialBytes(j5_plus::com_system::CComTedsDataInfo()));
+    SetAnswer(RecordBytes(j5_plus::com_system::CComTedsDataInfo()));
     j5_plus::com_system::CComTedsDataInfo info;
     ASSERT_EQ(m_client.GetTedsDataList(&bResult, aFirst, CDataArrayIntegerT<unsigned int>(), &info, true),
               COMMUNICATION_ERROR_NONE);
