@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -21,12 +22,19 @@ using namespace random_loop_rig;
 using j5_plus::random_hw::MakeRandomHwOpeParts;
 using j5_test::WaitUntil;
 
-class ShakerLoop : public random_hw_test::CEngineOnBoard {
+// Analysis settings: the board over-samples 500 Hz by 4 and runs 2000 Hz at its own rate.
+struct GridCase {
+    const char* name;
+    double dFmaxHz;
+    uint64_t ui64Lines;
+};
+
+class ShakerLoop : public random_hw_test::CEngineOnBoard, public ::testing::WithParamInterface<GridCase> {
 protected:
     void SetUp() override
     {
-        m_spec.dFmaxHz = 500.0;
-        m_spec.ui64Lines = 200;
+        m_spec.dFmaxHz = GetParam().dFmaxHz;
+        m_spec.ui64Lines = GetParam().ui64Lines;
     }
     void StartRig()
     {
@@ -62,7 +70,7 @@ protected:
 // the reference no more often than its averaging explains: at ν degrees of freedom the ratio
 // estimate/true follows χ²_ν/ν. And the drive follows (reference - noise)/|G|², the rig's
 // analytic gain, within ±3 dB wherever |G|² is smooth over the analysis window's main lobe.
-TEST_F(ShakerLoop, HoldsTheReferenceMeasuredApartFromTheEngine)
+TEST_P(ShakerLoop, HoldsTheReferenceMeasuredApartFromTheEngine)
 {
     ASSERT_NO_FATAL_FAILURE(StartRig());
     ASSERT_TRUE(WaitUntil([&] { return Head().GetStable(); }, 120s))
@@ -130,5 +138,10 @@ TEST_F(ShakerLoop, HoldsTheReferenceMeasuredApartFromTheEngine)
     EXPECT_GE(nDriveLines, 9 * DbErrors(eng.aCtrl, eng.aRef).size() / 10)
         << "too few smooth lines to judge the drive";
 }
+
+INSTANTIATE_TEST_SUITE_P(Grids, ShakerLoop,
+                         ::testing::Values(GridCase{"Fmax500Lines200Oversampled", 500.0, 200},
+                                           GridCase{"Fmax2000Lines400", 2000.0, 400}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
