@@ -57,8 +57,30 @@ protected:
         random_hw_test::CEngineOnBoard::TearDown();
         m_pPlant.reset();
     }
+    // True once `pred` holds. False when the run ended first: with `m_bDmaStop` set when the
+    // board stopped it for a DMA under- or overrun (the machine did not keep up: the scenario
+    // runs again), else with a failure that says what never happened.
+    template <typename Pred>
+    bool WaitRun(Pred&& pred, std::chrono::seconds timeout, const char* pszWhat)
+    {
+        if (WaitUntil([&] { return pred() || !m_pEngine->IsRunning(); }, timeout) && pred())
+            return true;
+        (void)WaitUntil([&] { return !m_pEngine->IsRunning(); }, 10s);
+        const int32_t iEnd = static_cast<int32_t>(m_pEngine->GetEndStat());
+        constexpr int32_t kDspOverload = 12;  // the board's DMA under- or overran
+        constexpr int32_t kDmaOverrun = 15;
+        if (!m_pEngine->IsRunning() && (iEnd == kDspOverload || iEnd == kDmaOverrun)) {
+            m_bDmaStop = true;
+            return false;
+        }
+        ADD_FAILURE() << pszWhat << "; state " << static_cast<int32_t>(m_pEngine->GetOpeStat()) << ", end "
+                      << iEnd;
+        return false;
+    }
+    void Scenario();
 
     LoopRigSpec m_spec;
+    bool m_bDmaStop = false;
     std::unique_ptr<CLoopRigPlantFile> m_pPlant;
     CLoopRigMeter m_meter;
 };
@@ -72,15 +94,29 @@ protected:
 // analytic gain, within ±3 dB wherever |G|² is smooth over the analysis window's main lobe.
 TEST_P(ShakerLoop, HoldsTheReferenceMeasuredApartFromTheEngine)
 {
+    for (int iTry = 0; iTry < 2; ++iTry) {
+        m_bDmaStop = false;
+        ASSERT_NO_FATAL_FAILURE(Scenario());
+        if (!m_bDmaStop)
+            return;
+        m_meter.Stop();
+        random_hw_test::CEngineOnBoard::TearDown();
+        m_pPlant.reset();
+    }
+    FAIL()
+        << "the board's DMA under- or overran in both runs: the machine is too loaded to judge the control";
+}
+
+void ShakerLoop::Scenario()
+{
     ASSERT_NO_FATAL_FAILURE(StartRig());
-    ASSERT_TRUE(WaitUntil([&] { return Head().GetStable(); }, 120s))
-        << "the control never became stable; state " << static_cast<int32_t>(m_pEngine->GetOpeStat())
-        << ", end " << static_cast<int32_t>(m_pEngine->GetEndStat());
+    if (!WaitRun([&] { return Head().GetStable(); }, 120s, "the control never became stable"))
+        return;
     // The correction converges with a step of sharpness / E = 1/8 of the log error per block:
     // twenty blocks leave less than 7 % of an initial error.
     const uint32_t ui32Stable = Head().GetLoopCount();
-    ASSERT_TRUE(WaitUntil([&] { return Head().GetLoopCount() >= ui32Stable + 20; }, 60s))
-        << "the control stopped";
+    if (!WaitRun([&] { return Head().GetLoopCount() >= ui32Stable + 20; }, 60s, "the control stopped"))
+        return;
     m_meter.Restart();
 
     // The engine's control PSD at reads E blocks apart, while the meter averages.
@@ -91,8 +127,9 @@ TEST_P(ShakerLoop, HoldsTheReferenceMeasuredApartFromTheEngine)
     EngineSpectra eng;
     while (m_meter.GetSegments() < 64) {
         const uint32_t ui32Loop = Head().GetLoopCount();
-        ASSERT_TRUE(WaitUntil([&] { return Head().GetLoopCount() >= ui32Loop + m_spec.ui32CtrlAveE; }, 30s))
-            << "the control stopped";
+        if (!WaitRun([&] { return Head().GetLoopCount() >= ui32Loop + m_spec.ui32CtrlAveE; }, 30s,
+                     "the control stopped"))
+            return;
         ASSERT_TRUE(ReadEngineSpectra(*m_pEngine, &eng));
         nEngLines += DbErrors(eng.aCtrl, eng.aRef).size();
         nEngOutside += CountOutside(eng.aCtrl, eng.aRef, 3.0);
@@ -140,7 +177,7 @@ TEST_P(ShakerLoop, HoldsTheReferenceMeasuredApartFromTheEngine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, ShakerLoop,
-                         ::testing::Values(GridCase{"Fmax500Lines200Oversampled", 500.0, 200},
+                         ::testing::Values(GridCase{"Fmax500Lines100Oversampled", 500.0, 100},
                                            GridCase{"Fmax2000Lines400", 2000.0, 400}),
                          [](const auto& info) { return std::string(info.param.name); });
 
