@@ -4,7 +4,6 @@
 
 #include "com_system/com_module_info.h"
 #include "common/scaled_clock.h"
-#include "j5_net/tests/wire_form.h"
 #include "j5_net_tcp_client/j5_net_tcp_client_random.h"
 #include "j5_net_tcp_server/j5_net_tcp_server.h"
 #include "j5_net_tcp_server/tests/scenario/server_ports.h"
@@ -12,6 +11,7 @@
 #include "random/random_def.h"
 #include "random/random_ope_stat.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
+#include "support/tcp_wire.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "test_record/test_record_test_info.h"
