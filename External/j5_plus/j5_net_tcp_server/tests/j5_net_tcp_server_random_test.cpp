@@ -1,6 +1,7 @@
 #include "j5_net_tcp_server/j5_net_tcp_server_random.h"
 #include "j5_net_tcp_server/tests/fake_random_engine.h"
 #include "j5_net_tcp_server/tests/record_bytes.h"
+#include "j5_net_tcp_server/tests/type_server_call.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
 #include "support/bytes.h"
 
@@ -15,32 +16,17 @@
 namespace {
 
 using namespace j5_fake;
-using j5_plus::common::CSerialData;
 using j5_test::Bytes;
 using j5_test::HexBytes;
 using j5_test::SameBytes;
 namespace net = j5_plus::j5_net;
 namespace random = j5_plus::random;
 
-struct Answer {
-    bool bHandled = false;
-    bool bResult = false;
-    Bytes response;
-};
+using j5_type_call::Answer;
 
 Answer Call(srv::CJ5NetTcpServerBase& server, uint32_t ui32Code, const Bytes& request = {})
 {
-    CSerialData req;
-    if (!request.empty()) {
-        EXPECT_TRUE(req.Write(request.data(), request.size()));
-        EXPECT_TRUE(req.Finalize());
-    }
-    CSerialData resp;
-    Answer answer;
-    answer.bHandled = server.HwMethodCall(net::J5_MSG_TCP_CODE(ui32Code), &req, &answer.bResult, &resp);
-    EXPECT_TRUE(resp.IsFinalize()) << "the response is finalized on every path";
-    answer.response.assign(resp.GetDataPtr(), resp.GetDataPtr() + resp.GetDataSize());
-    return answer;
+    return j5_type_call::Call(server, net::J5_MSG_TCP_CODE(ui32Code), request);
 }
 
 Bytes Cat(std::initializer_list<Bytes> parts)
@@ -197,12 +183,8 @@ TEST_F(J5NetTcpServerRandom, OnlyExcitationStartAndTheLevelAreKeptForTheTestsOwn
 
 TEST_F(J5NetTcpServerRandom, CodesOutsideTheTableAreNotHandled)
 {
-    for (const uint32_t ui32Code : {0x41001u, 0x41012u, 0x4101Bu, 0x4101Fu, 0x42002u, 0x42016u, 0x42020u}) {
-        const Answer answer = Call(m_server, ui32Code);
-        EXPECT_FALSE(answer.bHandled) << std::hex << ui32Code;
-        EXPECT_FALSE(answer.bResult);
-        EXPECT_TRUE(answer.response.empty());
-    }
+    j5_type_call::ExpectOnlyItsOwnCodes(m_server, net::CTRL_APP_TYPE_RANDOM,
+                                        {0x1001, 0x1012, 0x101B, 0x101F, 0x2002, 0x2016, 0x2020}, 0x1009);
     EXPECT_TRUE(m_engine.Calls().empty());
 }
 
