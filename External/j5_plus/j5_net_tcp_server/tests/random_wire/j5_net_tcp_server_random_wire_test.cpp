@@ -1,73 +1,24 @@
 // The random type's server object behind the controller's TCP server, with a fake random
 // engine behind its seam, driven over loopback sockets by a client written from the wire form.
 
-#include "j5_net_tcp_server/j5_net_tcp_server.h"
-#include "j5_net_tcp_server/j5_net_tcp_server_random.h"
-#include "j5_net_tcp_server/tests/fake_random_engine.h"
+#include "j5_net_tcp_server/tests/random_wire/random_wire_fixture.h"
 #include "j5_net_tcp_server/tests/record_bytes.h"
-#include "j5_net_tcp_server/tests/scenario/server_ports.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
 #include "support/bytes.h"
 #include "support/tcp_wire_client.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using j5_fake::CFakeRandomEngine;
 using j5_test::HexBytes;
 using j5_test::SameBytes;
+using random_wire::Engine;
+using random_wire::RandomOverTheWire;
 using wire::Bytes;
-namespace srv = j5_plus::j5_net_tcp_server;
-namespace net = j5_plus::j5_net;
-
-// The random server of this process, over the fake engine; installed before any connection
-// server is built, as the real one would be.
-CFakeRandomEngine& Engine()
-{
-    static CFakeRandomEngine* pEngine = [] {
-        auto pOwned = std::make_unique<CFakeRandomEngine>();
-        CFakeRandomEngine* p = pOwned.get();
-        EXPECT_TRUE(srv::CJ5NetTcpServer::InstallTypeServer(
-            net::CTRL_APP_TYPE_RANDOM, std::make_unique<srv::CJ5NetTcpServerRandom>(std::move(pOwned))));
-        return p;
-    }();
-    return *pEngine;
-}
-
-class RandomOverTheWire : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Engine().m_bResult = true;
-        Engine().m_bActive = false;
-        Engine().ClearCalls();
-        m_pServer = std::make_unique<srv::CJ5NetTcpServer>();
-        m_bStarted = wire::StartOnFreePorts(*m_pServer, m_ui16Ctrl, m_ui16Stat);
-        ASSERT_TRUE(m_bStarted) << "no free ports";
-    }
-    void TearDown() override
-    {
-        (void)m_pServer->InterruptTestEnd();
-        m_pServer.reset();
-    }
-
-    static Bytes BeginPayload()
-    {
-        return wire::Cat({j5_test::RecordBytes(random_hw_test::Modules()), wire::Str("w.ran2"),
-                          j5_test::RecordBytes(random_hw_test::Definition()),
-                          HexBytes("00 00 00  01 00 00 01")});
-    }
-
-    std::unique_ptr<srv::CJ5NetTcpServer> m_pServer;
-    uint16_t m_ui16Ctrl = 0;
-    uint16_t m_ui16Stat = 0;
-    bool m_bStarted = false;
-};
 
 TEST_F(RandomOverTheWire, TheRandomTypeIsOpenedByItsTestBeginAndAnswersInItsOwnHeaders)
 {
