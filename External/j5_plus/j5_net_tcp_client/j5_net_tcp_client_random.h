@@ -42,6 +42,18 @@ namespace j5_plus::j5_net_tcp_client {
 // callback set with `SetCallBackPostMessage`: kind 1 with a uint64, kinds 2 and 3 with a
 // double (dB), kind 4 with an int32, every other kind with a null value.
 //
+// A run, as a program drives it (each call: result 0 and `bResult` true to go on):
+//   CJ5NetTcpClientRandom client(bEmulation);
+//   client.SetParam("127.0.0.1", 0, 0);            // ports 7760 and 7761
+//   client.SetCallBackPostMessage(&OnNotify);      // copies *pValue; runs on the keep-alive thread
+//   client.SetStopCommErr(false);                  // keep the run going if this program goes away
+//   client.TestBegin(&bResult, modules, strFile, def, nullptr, nullptr, nullptr, bRatio);
+//   GetStatusHead until its state is 1 (ready; 5 and 6 while the board is set up, 9 failed);
+//   client.PrepExc(&bResult); client.ExcStart(&bResult, false, info);
+//   GetStatusHead / GetStatusData / GetOpeData while it runs (state 3), SetLevel and the like;
+//   client.ExcStop(&bResult, STOP_MODE::STOP_MODE_OPERATOR); GetStatusHead until state 4;
+//   client.TestEnd(&bResult);                      // or TestExit() to leave the run to a later TestEnter
+//
 // Threads as in `CJ5NetTcpClientFrame`: one owner's thread calls the methods.
 class CJ5NetTcpClientRandom final : public CJ5NetTcpClientTypeFrame<random::NOTIFY> {
 public:
