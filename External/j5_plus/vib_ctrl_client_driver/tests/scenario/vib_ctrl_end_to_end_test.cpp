@@ -278,4 +278,33 @@ TEST_F(EndToEnd, AKilledControllingClientStopsTheExcitation)
     EXPECT_TRUE(bResult);
 }
 
+// The main job's run: the driver program runs its whole test against the server program and
+// reports each step; the server gives control back at the end, so a second client can begin.
+TEST_F(EndToEnd, TheDriverProgramRunsItsTestToTheEnd)
+{
+    CChildProgram driver;
+    ASSERT_TRUE(
+        driver.Start({J5_VIB_CTRL_CLIENT_DRIVER_PATH, "--control-port", std::to_string(m_server.PortCtrl()),
+                      "--status-port", std::to_string(m_server.PortStat())},
+                     {{"J5_TIME_SCALE", std::to_string(std::min(j5_plus::common::GetTimeScale(), 2.0))}},
+                     m_dir.Path(), "driver"));
+    const int iStatus = driver.WaitExit(100s);
+    const std::string strOut = driver.Output();
+    ASSERT_NE(iStatus, -1) << "the driver never ended:\n" << strOut;
+    EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == vib_ctrl_client_driver::kDriverExitOk)
+        << strOut << driver.Errors();
+    for (const char* pszLine :
+         {"state: ready", "state: running", "control: level -6.0 dB", "control: level -3.0 dB",
+          "notify: level change -6.00 dB", "state: ended (operator stop)", "driver: TestEnd -> accepted",
+          "driver: the test ran and ended as expected"})
+        EXPECT_NE(strOut.find(pszLine), std::string::npos) << "no \"" << pszLine << "\" in\n" << strOut;
+
+    CJ5NetTcpClientRandom next(true);
+    Attach(next);
+    bool bResult = false;
+    j5_plus::j5_net::CTRL_APP_TYPE eType = j5_plus::j5_net::CTRL_APP_TYPE_RANDOM;
+    ASSERT_EQ(next.GetCtrlInfo(&bResult, &eType, nullptr, nullptr, nullptr), COMMUNICATION_ERROR_NONE);
+    EXPECT_EQ(eType, j5_plus::j5_net::CTRL_APP_TYPE_NONE) << "control given back";
+}
+
 }  // namespace
