@@ -7,6 +7,7 @@
 // by the destructor when the test left it running.
 
 #include "common/scaled_clock.h"
+#include "support/loopback_port.h"
 #include "support/wait_until.h"
 
 #include <algorithm>
@@ -20,11 +21,8 @@
 #include <string>
 #include <vector>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,38 +31,6 @@ extern char** environ;
 namespace e2e_test {
 
 using namespace std::chrono_literals;
-
-// A TCP or UDP port on 127.0.0.1 that the system hands out as free now.
-inline uint16_t FreePort(int iType)
-{
-    const int fd = ::socket(AF_INET, iType | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof(sa);
-    uint16_t ui16Port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &n) == 0)
-        ui16Port = ntohs(sa.sin_port);
-    ::close(fd);
-    return ui16Port;
-}
-
-inline bool CanConnect(uint16_t ui16Port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(ui16Port);
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool bOk = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) == 0;
-    ::close(fd);
-    return bOk;
-}
 
 class CChildProgram final {
 public:
@@ -167,10 +133,10 @@ public:
     {
         std::filesystem::create_directories(dir);
         for (int iTry = 0; iTry < 3; ++iTry) {
-            m_ui16PortCtrl = FreePort(SOCK_STREAM);
-            m_ui16PortStat = FreePort(SOCK_STREAM);
-            const uint16_t ui16Udp = FreePort(SOCK_DGRAM);
-            const uint16_t ui16UdpAnswer = FreePort(SOCK_DGRAM);
+            m_ui16PortCtrl = j5_test::FreeLoopbackPort(SOCK_STREAM);
+            m_ui16PortStat = j5_test::FreeLoopbackPort(SOCK_STREAM);
+            const uint16_t ui16Udp = j5_test::FreeLoopbackPort(SOCK_DGRAM);
+            const uint16_t ui16UdpAnswer = j5_test::FreeLoopbackPort(SOCK_DGRAM);
             if (m_ui16PortCtrl == m_ui16PortStat || ui16Udp == ui16UdpAnswer)
                 continue;
             const std::vector<std::string> args = {J5_VIB_CTRL_SERVER_PATH,
@@ -202,7 +168,8 @@ public:
             }
             const bool bListening = j5_test::WaitUntil(
                 [&] {
-                    return !m_child.IsRunning() || (CanConnect(m_ui16PortCtrl) && CanConnect(m_ui16PortStat));
+                    return !m_child.IsRunning() || (j5_test::CanConnectLoopback(m_ui16PortCtrl) &&
+                                                    j5_test::CanConnectLoopback(m_ui16PortStat));
                 },
                 30s, 20ms);
             if (bListening && m_child.WaitExit(0s) == -1)

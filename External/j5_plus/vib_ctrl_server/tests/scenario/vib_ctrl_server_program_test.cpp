@@ -4,6 +4,7 @@
 #include "random/random_ope_stat.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
 #include "support/bytes.h"
+#include "support/loopback_port.h"
 #include "support/tcp_wire_client.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -34,34 +35,6 @@ using j5_test::Bytes;
 using j5_test::CDeviceRequester;
 using j5_test::WaitUntil;
 
-// A port the platform hands out as free now (TCP or UDP).
-uint16_t FreePort(int iType)
-{
-    const int fd = ::socket(AF_INET, iType | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof(sa);
-    uint16_t ui16Port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &n) == 0)
-        ui16Port = ntohs(sa.sin_port);
-    ::close(fd);
-    return ui16Port;
-}
-
-bool CanConnect(uint16_t ui16Port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(ui16Port);
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool bOk = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) == 0;
-    ::close(fd);
-    return bOk;
-}
-
 // The server program as a service manager runs it: its own shared-memory name space, its
 // output in files of the test's folder.
 class VibCtrlServerProgram : public j5_test::TempDirTest {
@@ -77,9 +50,9 @@ protected:
     // `ui16PortCtrl` 0: a free control port. `aExtra`: further options.
     void Launch(uint16_t ui16PortCtrl = 0, const std::vector<std::string>& aExtra = {})
     {
-        m_ui16PortCtrl = ui16PortCtrl != 0 ? ui16PortCtrl : FreePort(SOCK_STREAM);
-        m_ui16PortStat = FreePort(SOCK_STREAM);
-        m_ui16UdpPort = FreePort(SOCK_DGRAM);
+        m_ui16PortCtrl = ui16PortCtrl != 0 ? ui16PortCtrl : j5_test::FreeLoopbackPort(SOCK_STREAM);
+        m_ui16PortStat = j5_test::FreeLoopbackPort(SOCK_STREAM);
+        m_ui16UdpPort = j5_test::FreeLoopbackPort(SOCK_DGRAM);
         std::vector<std::string> args = {J5_VIB_CTRL_SERVER_PATH,         "--control-port",
                                          std::to_string(m_ui16PortCtrl),  "--status-port",
                                          std::to_string(m_ui16PortStat),  "--udp-port",
@@ -139,8 +112,8 @@ TEST_F(VibCtrlServerProgram, RunsBothDaemonsUntilItsStopSignal)
 {
     Launch();
     ASSERT_TRUE(WaitStatus(2)) << "the control daemon never showed in the device protocol";
-    EXPECT_TRUE(CanConnect(m_ui16PortCtrl));
-    EXPECT_TRUE(CanConnect(m_ui16PortStat));
+    EXPECT_TRUE(j5_test::CanConnectLoopback(m_ui16PortCtrl));
+    EXPECT_TRUE(j5_test::CanConnectLoopback(m_ui16PortStat));
     ASSERT_EQ(::kill(m_Pid, SIGTERM), 0);
     EXPECT_EQ(WaitExit(), 0);
 }
