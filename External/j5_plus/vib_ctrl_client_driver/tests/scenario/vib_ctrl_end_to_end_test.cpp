@@ -79,8 +79,10 @@ protected:
     }
     void TearDown() override
     {
-        // The program ends cleanly on its stop signal, also with a test still begun.
-        EXPECT_EQ(m_server.Stop(), 0) << m_server.Child().Errors();
+        // The program ends cleanly on its stop signal.
+        if (m_server.Child().IsRunning()) {
+            EXPECT_EQ(m_server.Stop(), 0) << m_server.Child().Errors();
+        }
     }
 
     // A client of the random type on the test's controller.
@@ -276,6 +278,40 @@ TEST_F(EndToEnd, AKilledControllingClientStopsTheExcitation)
     bool bResult = false;
     ASSERT_EQ(observer.TestEnd(&bResult), COMMUNICATION_ERROR_NONE);
     EXPECT_TRUE(bResult);
+}
+
+// The controller is stopped (SIGTERM, as a service manager stops it) under a running test: the
+// test is interrupted as the control daemon interrupts it, so the excitation ramps down and the
+// engine's control thread ends before the program does; then the daemons stop and the program
+// ends normally. Stopping the daemons first would leave the test to the process's end, with the
+// shaker's drive cut at once.
+TEST_F(EndToEnd, AStopSignalEndsTheRunningTestBeforeTheDaemons)
+{
+    CChildProgram driver;
+    ASSERT_TRUE(
+        driver.Start({J5_VIB_CTRL_CLIENT_DRIVER_PATH, "--control-port", std::to_string(m_server.PortCtrl()),
+                      "--status-port", std::to_string(m_server.PortStat()), "--hold"},
+                     {}, m_dir.Path(), "driver"));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return driver.Output().find("driver: holding the test") != std::string::npos; }, 50s, 50ms))
+        << "the driver never held a running test:\n"
+        << driver.Output() << driver.Errors();
+
+    EXPECT_EQ(m_server.Stop(), 0) << m_server.Child().Errors();
+    const std::string strLog = m_server.Child().Output();
+    // The engine's control thread's end line: "[Trace] ThreadExeCtrlMain (tid = N) Thread End. ".
+    size_t nEngineEnd = std::string::npos;
+    for (size_t n = strLog.find("ThreadExeCtrlMain (tid = "); n != std::string::npos;
+         n = strLog.find("ThreadExeCtrlMain (tid = ", n + 1)) {
+        if (strLog.compare(strLog.find(')', n), 13, ") Thread End.") == 0) {
+            nEngineEnd = n;
+            break;
+        }
+    }
+    const size_t nProgramEnd = strLog.find("OzmDevVCtrlAppVibCtrlServer end.");
+    ASSERT_NE(nEngineEnd, std::string::npos) << strLog;
+    ASSERT_NE(nProgramEnd, std::string::npos) << strLog;
+    EXPECT_LT(nEngineEnd, nProgramEnd) << "the test outlived the daemons:\n" << strLog;
 }
 
 // The main job's run: the driver program runs its whole test against the server program and
