@@ -624,9 +624,14 @@ bool ParseClientDriverArgs(const std::vector<std::string>& args, ClientDriverOpt
             options.bHold = true;
             continue;
         }
+        static const char* const kValued[] = {"--host",        "--control-port", "--status-port",
+                                              "--server-wait", "--step-timeout", "--write-plant"};
+        if (std::find(std::begin(kValued), std::end(kValued), strOption) == std::end(kValued)) {
+            strError = "unknown option " + strOption;
+            return false;
+        }
         if (i + 1 >= args.size()) {
-            strError = strOption.rfind("--", 0) == 0 ? "missing value of " + strOption
-                                                     : "unknown option " + strOption;
+            strError = "missing value of " + strOption;
             return false;
         }
         const std::string& strValue = args[++i];
@@ -641,12 +646,8 @@ bool ParseClientDriverArgs(const std::vector<std::string>& args, ClientDriverOpt
             bOk = ParseSeconds(strValue, options.dServerWaitS);
         else if (strOption == "--step-timeout")
             bOk = ParseSeconds(strValue, options.dStepTimeoutS);
-        else if (strOption == "--write-plant")
+        else
             strPlantFile = strValue;
-        else {
-            strError = "unknown option " + strOption;
-            return false;
-        }
         if (!bOk) {
             strError = "bad value: " + strOption + " " + strValue;
             return false;
@@ -666,8 +667,8 @@ const char* ClientDriverUsage()
            "  --server-wait S        how long to wait for the controller to listen (default 30)\n"
            "  --step-timeout S       deadline of each step of the test (default 120)\n"
            "  --hold                 begin and start the test, then hold it until ended from outside\n"
-           "Runs one random test on the emulated shaker: begin, start, control at 0 dB, -6 dB, back\n"
-           "up by two steps of +3 dB, stop, end. Exit 0 when the test ran and ended as expected.\n";
+           "Runs one random test on the emulated shaker: begin, start, control at 0, -6, -3 and 0 dB,\n"
+           "stop, end. Exit 0 when the test ran and ended as expected.\n";
 }
 
 }  // namespace vib_ctrl_client_driver

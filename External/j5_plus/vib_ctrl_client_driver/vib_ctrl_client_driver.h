@@ -68,7 +68,7 @@ std::string OpeStatName(int32_t i32Stat);
 std::string EndStatName(int32_t i32Stat);
 
 // Runs the driver's test against the controller: connect, begin, start, control at 0 dB, lower
-// by 6 dB, raise back by two steps of 3 dB, stop and end (or hold; see the options). Every
+// by 6 dB, raise back in steps of 3 dB, stop and end (or hold; see the options). Every
 // state change, notification and control figure goes to `out` as a line. The exit code above.
 int RunClientDriver(const ClientDriverOptions& options, std::ostream& out);
 

@@ -93,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{"SecondsNotFinite", {"--step-timeout", "inf"}, false},
                       ArgsCase{"SecondsNegative", {"--server-wait", "-1"}, false},
                       ArgsCase{"Unknown", {"--level", "3"}, false},
+                      ArgsCase{"UnknownLast", {"--level"}, false},
                       ArgsCase{"HoldAndPlant", {"--hold", "--write-plant", "rig.plant"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
