@@ -91,6 +91,18 @@ protected:
         client.SetParam("127.0.0.1", m_server.PortCtrl(), m_server.PortStat());
     }
 
+    // The driver program against the test's controller, on the test's clock.
+    bool StartDriver(CChildProgram& driver, bool bHold)
+    {
+        std::vector<std::string> args = {J5_VIB_CTRL_CLIENT_DRIVER_PATH, "--control-port",
+                                         std::to_string(m_server.PortCtrl()), "--status-port",
+                                         std::to_string(m_server.PortStat())};
+        if (bHold)
+            args.emplace_back("--hold");
+        return driver.Start(args, {{"J5_TIME_SCALE", std::to_string(j5_plus::common::GetTimeScale())}},
+                            m_dir.Path(), "driver");
+    }
+
     static CRandomOpeStatHead Head(CJ5NetTcpClientRandom& client)
     {
         bool bResult = false;
@@ -246,10 +258,7 @@ TEST_F(EndToEnd, ARandomTestRunsThroughTheNetworkOnTheShaker)
 TEST_F(EndToEnd, AKilledControllingClientStopsTheExcitation)
 {
     CChildProgram driver;
-    ASSERT_TRUE(
-        driver.Start({J5_VIB_CTRL_CLIENT_DRIVER_PATH, "--control-port", std::to_string(m_server.PortCtrl()),
-                      "--status-port", std::to_string(m_server.PortStat()), "--hold"},
-                     {}, m_dir.Path(), "driver"));
+    ASSERT_TRUE(StartDriver(driver, true));
     ASSERT_TRUE(WaitUntil(
         [&] { return driver.Output().find("driver: holding the test") != std::string::npos; }, 50s, 50ms))
         << "the driver never held a running test:\n"
@@ -288,10 +297,7 @@ TEST_F(EndToEnd, AKilledControllingClientStopsTheExcitation)
 TEST_F(EndToEnd, AStopSignalEndsTheRunningTestBeforeTheDaemons)
 {
     CChildProgram driver;
-    ASSERT_TRUE(
-        driver.Start({J5_VIB_CTRL_CLIENT_DRIVER_PATH, "--control-port", std::to_string(m_server.PortCtrl()),
-                      "--status-port", std::to_string(m_server.PortStat()), "--hold"},
-                     {}, m_dir.Path(), "driver"));
+    ASSERT_TRUE(StartDriver(driver, true));
     ASSERT_TRUE(WaitUntil(
         [&] { return driver.Output().find("driver: holding the test") != std::string::npos; }, 50s, 50ms))
         << "the driver never held a running test:\n"
@@ -319,11 +325,7 @@ TEST_F(EndToEnd, AStopSignalEndsTheRunningTestBeforeTheDaemons)
 TEST_F(EndToEnd, TheDriverProgramRunsItsTestToTheEnd)
 {
     CChildProgram driver;
-    ASSERT_TRUE(
-        driver.Start({J5_VIB_CTRL_CLIENT_DRIVER_PATH, "--control-port", std::to_string(m_server.PortCtrl()),
-                      "--status-port", std::to_string(m_server.PortStat())},
-                     {{"J5_TIME_SCALE", std::to_string(std::min(j5_plus::common::GetTimeScale(), 2.0))}},
-                     m_dir.Path(), "driver"));
+    ASSERT_TRUE(StartDriver(driver, false));
     const int iStatus = driver.WaitExit(100s);
     const std::string strOut = driver.Output();
     ASSERT_NE(iStatus, -1) << "the driver never ended:\n" << strOut;
