@@ -103,6 +103,16 @@ protected:
                             m_dir.Path(), "driver");
     }
 
+    // The driver program begins and starts the test and holds it running.
+    void HoldTest(CChildProgram& driver)
+    {
+        ASSERT_TRUE(StartDriver(driver, true));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return driver.Output().find("driver: holding the test") != std::string::npos; }, 50s, 50ms))
+            << "the driver never held a running test:\n"
+            << driver.Output() << driver.Errors();
+    }
+
     static CRandomOpeStatHead Head(CJ5NetTcpClientRandom& client)
     {
         bool bResult = false;
@@ -258,11 +268,7 @@ TEST_F(EndToEnd, ARandomTestRunsThroughTheNetworkOnTheShaker)
 TEST_F(EndToEnd, AKilledControllingClientStopsTheExcitation)
 {
     CChildProgram driver;
-    ASSERT_TRUE(StartDriver(driver, true));
-    ASSERT_TRUE(WaitUntil(
-        [&] { return driver.Output().find("driver: holding the test") != std::string::npos; }, 50s, 50ms))
-        << "the driver never held a running test:\n"
-        << driver.Output() << driver.Errors();
+    ASSERT_NO_FATAL_FAILURE(HoldTest(driver));
 
     // The observer reads the status only, and closes both of its connections after each read, so
     // that the holder's control connection is the only one that keeps the test's owner in touch.
@@ -297,11 +303,7 @@ TEST_F(EndToEnd, AKilledControllingClientStopsTheExcitation)
 TEST_F(EndToEnd, AStopSignalEndsTheRunningTestBeforeTheDaemons)
 {
     CChildProgram driver;
-    ASSERT_TRUE(StartDriver(driver, true));
-    ASSERT_TRUE(WaitUntil(
-        [&] { return driver.Output().find("driver: holding the test") != std::string::npos; }, 50s, 50ms))
-        << "the driver never held a running test:\n"
-        << driver.Output() << driver.Errors();
+    ASSERT_NO_FATAL_FAILURE(HoldTest(driver));
 
     EXPECT_EQ(m_server.Stop(), 0) << m_server.Child().Errors();
     const std::string strLog = m_server.Child().Output();
