@@ -64,10 +64,11 @@ class EndToEnd : public j5_test::TempDirTest {
 protected:
     void SetUp() override
     {
-        // The server program runs at most twice real time (its board's ring holds a few frames);
-        // the test's own deadlines run on the same clock.
-        m_pScale = std::make_unique<j5_plus::common::ScopedTimeScale>(
-            std::min(j5_plus::common::GetTimeScale(), 2.0));
+        // The server program and the driver run at real time, and the test's own deadlines on the
+        // same clock: each test still ends within 40 s, and a loaded machine running a sanitized
+        // build keeps the engine's control thread within its frame budget, which at twice real
+        // time it can miss (the engine then ends the run as a DSP overload).
+        m_pScale = std::make_unique<j5_plus::common::ScopedTimeScale>(1.0);
         m_strPlant = (m_dir.Path() / "shaker.plant").string();
         std::ofstream(m_strPlant) << rig::LoopRigPlantText(vib_ctrl_client_driver::ClientDriverRigSpec());
         std::string strWhy;
