@@ -201,8 +201,10 @@ bool CJ5RandomOpeCtrl::TestBegin(const com_system::CComModuleInfo& moduleInfo, c
         std::lock_guard lockCmd(m_mtxCmd);
         if (m_bSetupDone.load() || m_bEnding.load() || m_bThreadAlive.load() || m_dev.IsAttach())
             return false;
-        if (!def.GetCheckResult())
+        if (!def.GetCheckResult()) {
+            J5_LOG_ERROR("CJ5RandomOpeCtrl::TestBegin refused: the definition was not checked");
             return false;
+        }
         // A control thread that returned before its set-up (a status without head) is
         // collected here, so that a new one can start.
         if (m_thread.joinable())

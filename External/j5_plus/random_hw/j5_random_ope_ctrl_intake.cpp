@@ -31,6 +31,13 @@ bool IsFinite(double d)
     return std::isfinite(d);
 }
 
+// A refused test begin says why: the client only sees a false result.
+bool LclRefuse(const char* pszWhy)
+{
+    J5_LOG_ERROR(std::string("CJ5RandomOpeCtrl::TestBegin refused: ") + pszWhy);
+    return false;
+}
+
 double DbToAmpRatio(double dDb)
 {
     return std::pow(10.0, dDb / 20.0);
@@ -56,44 +63,45 @@ bool CJ5RandomOpeCtrl::LclCheckSafetyValues(const CRandomDef& def) const
 {
     if (!def.GetDefTestKindEnable() || !def.GetDefBaseEnable() || !def.GetDefExcSysEnable() ||
         !def.GetDefRefEnable() || !def.GetDefInpChListEnable())
-        return false;
+        return LclRefuse(
+            "a definition part is missing (test kind, base, excitation system, reference or input channels)");
     const auto& kind = def.GetDefTestKind();
     const auto& base = def.GetDefBase();
     const auto& exc = def.GetDefExcSys();
     const int32_t iKind = static_cast<int32_t>(kind.GetTestKind());
     if (iKind < 1 || iKind > 4)
-        return false;
+        return LclRefuse("the test kind is not 1 to 4");
     if (ConvCodeToFmax(base.GetFreqRange()) == 0.0 || ConvCodeToNline(base.GetNline()) == 0)
-        return false;
+        return LclRefuse("the frequency range or line count has no code");
 
     const double dFirst = base.GetFirstLevel();
     if (!IsFinite(dFirst) || dFirst < sm_dLevelMin || dFirst > sm_dLevelMax)
-        return false;
+        return LclRefuse("the first level is outside -40 to 0 dB");
     if (!IsFinite(base.GetIncLevel()))
-        return false;
+        return LclRefuse("the level increment is not a number");
     if (!IsFinite(base.GetShutdownTime()) || base.GetShutdownTime() <= 0.0)
-        return false;
+        return LclRefuse("the shutdown time is not positive");
     if (base.GetCtrlAveM() < 1 || base.GetCtrlAveE() < 1)
-        return false;
+        return LclRefuse("an averaging count is below 1");
     if (exc.GetAveNumEnable() && exc.GetAveNum() < 1)
-        return false;
+        return LclRefuse("the excitation averaging count is below 1");
     if (!IsFinite(exc.GetClipAbortRat()) || exc.GetClipAbortRat() < 0.0)
-        return false;
+        return LclRefuse("the clip-abort ratio is negative or not a number");
     if (!IsFinite(exc.GetClipVoltage()) || !IsFinite(base.GetDefEquMode().GetMaxOverlapRat()))
-        return false;
+        return LclRefuse("the clip voltage or overlap ratio is not a number");
 
     const auto& inp = def.GetDefInpChList();
     const uint64_t ui64ChNum = inp.GetChNum();
     for (uint64_t i = 0; i < ui64ChNum; ++i) {
         const auto& ch = inp.GetInpCh(i);
         if (ch.GetAveSpecify() && (ch.GetMonitAveM() < 1 || ch.GetMonitAveE() < 1))
-            return false;
+            return LclRefuse("a monitor averaging count is below 1");
     }
     if (def.GetDefProbabilityDensityEnable()) {
         const auto& aAna = def.GetDefProbabilityDensity().GetAnalysisChElmIndex();
         for (uint64_t i = 0; i < aAna.GetNum(); ++i)
             if (aAna[i] >= ui64ChNum || static_cast<int32_t>(inp.GetInpCh(aAna[i]).GetInpChMode()) == 0)
-                return false;
+                return LclRefuse("an amplitude-probability channel is not a used input channel");
     }
     if (def.GetDefAuxEnable()) {
         const auto& aux = def.GetDefAux();
@@ -101,12 +109,12 @@ bool CJ5RandomOpeCtrl::LclCheckSafetyValues(const CRandomDef& def) const
             const auto& elm = aux.GetElmByIndex(i);
             // The log scale takes the logarithm of both limits.
             if (elm.GetLog() && !(elm.GetMinData() > 0.0 && elm.GetMaxData() > 0.0))
-                return false;
+                return LclRefuse("a log-scale auxiliary output has a limit that is not positive");
             if (!IsFinite(elm.GetMinData()) || !IsFinite(elm.GetMaxData()))
-                return false;
+                return LclRefuse("an auxiliary output limit is not a number");
             const int32_t iType = static_cast<int32_t>(elm.GetAuxInfoType());
             if (iType < 0 || iType > 4 || (iType == 4 && elm.GetInpChIndex() >= ui64ChNum))
-                return false;
+                return LclRefuse("an auxiliary output type or channel is out of range");
         }
     }
     if (base.GetLevelScheduleEnable()) {
@@ -114,7 +122,7 @@ bool CJ5RandomOpeCtrl::LclCheckSafetyValues(const CRandomDef& def) const
         for (uint64_t i = 0; i < sched.GetElmNum(); ++i) {
             const double dLevel = sched.GetElmByIndex(i).GetLevel();
             if (!IsFinite(dLevel) || dLevel < sm_dLevelMin || dLevel > sm_dLevelMax)
-                return false;
+                return LclRefuse("a level-schedule level is outside -40 to 0 dB");
         }
     }
     return true;
@@ -196,7 +204,7 @@ bool CJ5RandomOpeCtrl::LclTakeTestBegin(const com_system::CComModuleInfo& module
 
     // 3: clipping, overlap, shutdown and high-pass.
     if (exc.GetClipAbortRat() == 0.0)
-        return false;
+        return LclRefuse("the clip-abort ratio is 0");
     set.dMaxOverlapRat = base.GetDefEquMode().GetMaxOverlapRat();
     set.dShutdownTime = base.GetShutdownTime();
     set.iClipType = static_cast<int32_t>(exc.GetClippingType());
@@ -211,7 +219,7 @@ bool CJ5RandomOpeCtrl::LclTakeTestBegin(const com_system::CComModuleInfo& module
     m_envInp.Clear();
     m_envExcSys.Clear();
     if (!m_def.GetDefInpChList().CreateComEnvInpInfo(&m_envInp) || !m_def.MakeUseChExcSys(&m_envExcSys))
-        return false;
+        return LclRefuse("the used input channels or excitation system cannot be made");
     const uint64_t ui64Drives = CountDriveOutputs(m_envExcSys);
     if (ui64Drives > kDriveOutputs) {
         J5_LOG_ERROR(
@@ -220,7 +228,7 @@ bool CJ5RandomOpeCtrl::LclTakeTestBegin(const com_system::CComModuleInfo& module
         return false;
     }
     if (ui64Drives < kDriveOutputs)
-        return false;
+        return LclRefuse("the excitation system has no drive output");
     std::set<int32_t> setModule;
     for (uint64_t i = 0; i < m_envInp.GetInpChInfoNum(); ++i)
         setModule.insert(m_envInp.GetInpChInfoByIndex(i).GetModuleID());
@@ -238,11 +246,11 @@ bool CJ5RandomOpeCtrl::LclTakeTestBegin(const com_system::CComModuleInfo& module
     set.bRmtCtrl = m_def.GetDefTestKind().GetUseRmtCtrl();
     set.nUseCh = static_cast<size_t>(inp.GetUseChNum());
     if (set.nUseCh == 0)
-        return false;
+        return LclRefuse("the definition uses no input channel");
     set.eFsamp = ConvFmaxToFsamp(base.GetFreqRange());
     set.dFs = ConvCodeToFsamp(set.eFsamp);
     if (set.dFs == 0.0)
-        return false;
+        return LclRefuse("the frequency range has no sampling rate");
     m_dLevel = base.GetFirstLevel();
     m_dLevelInc = base.GetIncLevel();
     m_dLevelIncUnit = 0.0;
@@ -251,19 +259,19 @@ bool CJ5RandomOpeCtrl::LclTakeTestBegin(const com_system::CComModuleInfo& module
 
     // 8, 9: line spacing and the factor of each used channel (physical units per volt).
     if (!base.GetDeltaF(&set.dDeltaF, nullptr))
-        return false;
+        return LclRefuse("the line spacing cannot be computed");
     random::CRandomDefInpChList::IndexList aUse;
     if (!inp.GetUseInpChIndexList(&aUse) || aUse.GetNum() != set.nUseCh)
-        return false;
+        return LclRefuse("the used input channels do not add up");
     set.aSensFactor.assign(set.nUseCh, 0.0);
     set.aUseChIndex.assign(set.nUseCh, 0);
     for (size_t i = 0; i < set.nUseCh; ++i) {
         if (aUse[i] >= inp.GetChNum())
-            return false;
+            return LclRefuse("a used input channel is out of range");
         const com_system::CComEnvInpChInfo& ch = inp.GetInpCh(aUse[i]);
         const double dSens = ch.GetInpSens(0);
         if (dSens == 0.0 || !IsFinite(dSens))
-            return false;
+            return LclRefuse("an input channel's sensitivity is 0 or not a number");
         double dFactor = 1.0 / dSens;
         const int32_t iType = static_cast<int32_t>(ch.GetInpChType());
         if (iType == 3)
@@ -279,7 +287,7 @@ bool CJ5RandomOpeCtrl::LclTakeTestBegin(const com_system::CComModuleInfo& module
     // 10: the status, fresh from the definition.
     std::unique_lock lock(m_mtxLock);
     if (!m_stat.CreateOpeStat(m_def))
-        return false;
+        return LclRefuse("the status cannot be made from the definition");
     auto* pHead = m_stat.GetOpeStatHeadPtr();
     pHead->SetRemoteExit(false);
     pHead->SetLevel(m_dLevel.load());
@@ -288,7 +296,7 @@ bool CJ5RandomOpeCtrl::LclTakeTestBegin(const com_system::CComModuleInfo& module
 
     // 11: the measured data and its Gaussian reference.
     if (!m_data.CreateData(m_def))
-        return false;
+        return LclRefuse("the measured data cannot be made from the definition");
     const double dLin = DbToAmpRatio(m_dLevel.load());
     m_dMaxRefRms = m_def.GetDefRef().GetMaxRefRms(base.GetFreqRange(), base.GetNline(), exc.GetHpfType(),
                                                   exc.GetHpfCutoff());
@@ -302,10 +310,10 @@ bool CJ5RandomOpeCtrl::LclTakeTestBegin(const com_system::CComModuleInfo& module
     // 12: lines, frame length and the observation range.
     set.ui64Nline = ConvCodeToNline(base.GetNline());
     if (set.ui64Nline == 0)
-        return false;
+        return LclRefuse("the line count has no code");
     set.nNsamp = static_cast<size_t>(ConvNlineToNsampByCode(base.GetNline()));
     if (!m_def.GetObsFreqRange(&set.ui64ObsFirst, &set.ui64ObsLast) || set.ui64ObsLast < set.ui64ObsFirst)
-        return false;
+        return LclRefuse("the observation range is empty");
     set.nObsWidth = static_cast<size_t>(set.ui64ObsLast - set.ui64ObsFirst + 1);
 
     // 13: the work buffers of the control step.
@@ -326,7 +334,7 @@ bool CJ5RandomOpeCtrl::LclTakeTestBegin(const com_system::CComModuleInfo& module
     lock.unlock();
 
     if (!LclCheckStoredRun(m_def, pStat, pData, pCtrlData))
-        return false;
+        return LclRefuse("the stored run does not fit its definition");
 
     // 14, 15: the state of the test kind.
     LclClearKindState();

@@ -270,7 +270,10 @@ TEST_P(IntakeRefusal, RefusesAndLeavesNoTest)
             ASSERT_TRUE(stat.CreateOpeStat(Definition()));
         }
     }
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(m_pEngine->TestBegin(Modules(), def, pStat, nullptr, pCtrl, true));
+    // The client sees only a false result: the error log says why.
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("TestBegin"), std::string::npos);
     EXPECT_EQ(static_cast<int32_t>(m_pEngine->GetOpeStat()), 0);
     EXPECT_FALSE(m_pEngine->IsSetupDone());
     EXPECT_EQ(m_pFake->iRestarts.load(), 0);
