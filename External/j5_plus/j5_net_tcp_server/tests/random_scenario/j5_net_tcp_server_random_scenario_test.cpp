@@ -8,6 +8,7 @@
 #include "j5_net_tcp_server/tests/scenario/server_ports.h"
 #include "random/random_data.h"
 #include "random/random_ope_stat.h"
+#include "random_hw/random_hw_ctrl.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
 #include "support/bytes.h"
 #include "support/tcp_wire_client.h"
@@ -196,6 +197,14 @@ TEST_F(RandomTestThroughTheServer, BeginStartLevelChangeStopEnd)
     EXPECT_EQ(static_cast<int32_t>(ended.GetEndStat()), 2) << "ended by the operator";
     EXPECT_FALSE(ended.GetAbort());
     EXPECT_FALSE(m_pServer->IsStart());
+
+    // The measured data read over the status connection are the engine's own, byte for byte:
+    // the run has ended, so the engine's record stands still between the two reads.
+    const auto measured = m_stat.Exchange(0x42014, {}, ++m_ui16Seq);
+    ASSERT_TRUE(measured && measured->header.error == 0 && measured->header.result == 1);
+    CRandomData held;
+    ASSERT_TRUE(j5_plus::random_hw::CRandomHwCtrl().GetOpeData(&held));
+    EXPECT_TRUE(SameBytes(measured->payload, j5_test::RecordBytes(held)));
 
     EXPECT_EQ(Command(0x41008), 1) << "TestEnd releases the board";
     EXPECT_FALSE(m_pServer->IsControl()) << "control given back";
