@@ -154,13 +154,13 @@ Result RunCase(const Case& c, const std::string& strDir, double dSteadyS, double
     const j5_plus::common::ScopedTimeScale scale(dScale);
     Result r;
     r.dScale = dScale;
-    LoopRigSpec spec;
-    spec.dFmaxHz = c.dFmaxHz;
-    spec.ui64Lines = c.ui64Lines;
-    const CLoopRigPlantFile plant(strDir, LoopRigPlantText(spec));
+    LoopRigSetup setup;
+    setup.dFmaxHz = c.dFmaxHz;
+    setup.ui64Lines = c.ui64Lines;
+    const CLoopRigPlantFile plant(strDir, LoopRigPlantText(setup));
     CJ5RandomOpeCtrl engine(j5_plus::random_hw::MakeRandomHwOpeParts());
     std::string strWhy;
-    if (!BeginLoopRig(engine, spec, 120.0, &strWhy)) {
+    if (!BeginLoopRig(engine, setup, 120.0, &strWhy)) {
         r.strError = strWhy;
         return r;
     }
@@ -174,10 +174,10 @@ Result RunCase(const Case& c, const std::string& strDir, double dSteadyS, double
         (void)engine.ExcStop(1);
         return r;
     }
-    r.dNuEngine = EngineCtrlDof(spec.ui32CtrlAveM, spec.ui32CtrlAveE);
+    r.dNuEngine = EngineCtrlDof(setup.ui32CtrlAveM, setup.ui32CtrlAveE);
     r.dExpectedFraction = ChiSquareOutsideFraction(r.dNuEngine, 3.0);
     const double dUpdatePeriodS =
-        static_cast<double>(spec.ui32CtrlAveM) * static_cast<double>(set.nNsamp) / 2.0 / set.dFs;
+        static_cast<double>(setup.ui32CtrlAveM) * static_cast<double>(set.nNsamp) / 2.0 / set.dFs;
     const size_t nOvs = meterSetup.nSegment / set.nNsamp;
     const double dFramePeriodS = static_cast<double>(set.nFrameLen) / (set.dFs * static_cast<double>(nOvs));
     r.dUpdateMs = 1e3 * dUpdatePeriodS;
@@ -258,9 +258,9 @@ Result RunCase(const Case& c, const std::string& strDir, double dSteadyS, double
             // The drive against the rig's analytic gain, on the lines where |G|² is smooth over
             // the window's main lobe (within 3 dB from one line to the next).
             const double dBoardFs = meterSetup.dBoardFs;
-            const double dNoiseHalf = 0.5 * LoopRigNoisePsd(spec, 1, dBoardFs);
+            const double dNoiseHalf = 0.5 * LoopRigNoisePsd(setup, 1, dBoardFs);
             const auto g2 = [&](double dHz) {
-                return 0.5 * (LoopRigGain2(spec, 0, dHz, dBoardFs) + LoopRigGain2(spec, 1, dHz, dBoardFs));
+                return 0.5 * (LoopRigGain2(setup, 0, dHz, dBoardFs) + LoopRigGain2(setup, 1, dHz, dBoardFs));
             };
             std::vector<double> aDriveDb;
             for (size_t k = 0; k < eng.aRef.size(); ++k) {

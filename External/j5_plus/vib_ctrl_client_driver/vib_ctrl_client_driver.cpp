@@ -279,9 +279,9 @@ private:
 
     bool LclBegin()
     {
-        const random_loop_rig::LoopRigSpec spec = ClientDriverRigSpec();
+        const random_loop_rig::LoopRigSetup setup = ClientDriverRigSpec();
         j5_plus::com_system::CComModuleInfo modules = random_loop_rig::LoopRigModules();
-        j5_plus::random::CRandomDef def = random_loop_rig::LoopRigDefinition(spec);
+        j5_plus::random::CRandomDef def = random_loop_rig::LoopRigDefinition(setup);
         if (!Command("TestBegin", [&](bool* pb) {
                 return m_client.TestBegin(pb, modules, "shaker.ran2", def, nullptr, nullptr, nullptr, true);
             }))
@@ -471,11 +471,11 @@ bool ParseSeconds(const std::string& strText, double& dSeconds)
 
 }  // namespace
 
-random_loop_rig::LoopRigSpec ClientDriverRigSpec()
+random_loop_rig::LoopRigSetup ClientDriverRigSpec()
 {
     // The rig's own test: 500 Hz on 100 lines (a 0.2 s analysis frame), so that the control
     // settles within seconds.
-    return random_loop_rig::LoopRigSpec();
+    return random_loop_rig::LoopRigSetup();
 }
 
 bool ComputeControlFigures(const CRandomOpeStat& stat, const CRandomData& data, ControlFigures* pOut)

@@ -41,7 +41,7 @@ struct ClientDriverOptions {
 
 // The shaker rig the driver's test runs on: the controller's emulated board must run its plant
 // file (`J5_EMU_PLANT`), and the driver's definition is made for it.
-random_loop_rig::LoopRigSpec ClientDriverRigSpec();
+random_loop_rig::LoopRigSetup ClientDriverRigSpec();
 
 // What the operator watches of a running control, from the run-time status and the measured
 // data: the response rms against the reference rms at the current level, and per line of the

@@ -3,13 +3,13 @@
 // A shaker rig for the random engine's closed loop on the emulated board, shared by the scenario
 // tests and the control-quality benchmark:
 //
-//   1. `LoopRigSpec`: the rig and the test on it (analysis range, lines, averaging, reference);
+//   1. `LoopRigSetup`: the rig and the test on it (analysis range, lines, averaging, reference);
 //      `LoopRigPlantText` states it as a shaker plant file: an amplifier with armature and
 //      suspension, a specimen with a resonance of about +23 dB and an anti-resonance in the band,
 //      two control channels (inputs 0 and 1, the second with sensor noise) and any scenario
 //      lines a test adds (open loop, gain step...). `CLoopRigPlantFile` writes it into a folder
 //      and points `J5_EMU_PLANT` at it while it lives.
-//   2. `LoopRigDefinition`: the random test of the spec (one drive on output 0, both inputs in
+//   2. `LoopRigDefinition`: the rig's random test (one drive on output 0, both inputs in
 //      control with equal weights, a flat reference over the band). `BeginLoopRig` begins it on a
 //      `CJ5RandomOpeCtrl` on the emulated board and starts the excitation.
 //   3. `CLoopRigMeter`: what the plant's inputs and outputs really carried, measured apart from
@@ -26,10 +26,10 @@
 // Everything here runs off the real-time threads; the meter's reader thread takes the tap's
 // samples every few milliseconds. A test on the rig, in short:
 //
-//   LoopRigSpec spec;                                  // 500 Hz on 100 lines unless changed
-//   spec.strScenario = "gain-step 20 -10\n";            // optional scenario lines
-//   CLoopRigPlantFile plant(dir, LoopRigPlantText(spec));  // before the engine opens the board
-//   BeginLoopRig(engine, spec, 60.0, &why);            // test begin and excitation start
+//   LoopRigSetup setup;                                  // 500 Hz on 100 lines unless changed
+//   setup.strScenario = "gain-step 20 -10\n";            // optional scenario lines
+//   CLoopRigPlantFile plant(dir, LoopRigPlantText(setup));  // before the engine opens the board
+//   BeginLoopRig(engine, setup, 60.0, &why);            // test begin and excitation start
 //   CLoopRigMeter meter;
 //   meter.Start(LoopRigMeterSetup(engine.GetRunSettings()), &why);
 //   ... meter.Restart() once settled, wait for meter.GetSegments() >= 64 ...
@@ -60,7 +60,7 @@ namespace random_loop_rig {
 
 // ---- The rig and its test ----
 
-struct LoopRigSpec {
+struct LoopRigSetup {
     double dFmaxHz = 500.0;    // a row of the frequency table
     uint64_t ui64Lines = 100;  // a row of the line table
     // Reference band as fractions of fmax, and its level: flat, so that the control channels'
@@ -91,23 +91,23 @@ struct LoopRigSpec {
 inline constexpr int32_t kRigModuleId = 1;
 inline constexpr int32_t kRigModuleType = 0x20201;
 
-// The board rate the engine runs the spec at (control rate x over-sampling ratio), Hz.
-double LoopRigBoardFs(const LoopRigSpec& spec);
+// The board rate the engine runs the rig at (control rate x over-sampling ratio), Hz.
+double LoopRigBoardFs(const LoopRigSetup& setup);
 // Reference PSD over the band, V²/Hz.
-double LoopRigRefPsd(const LoopRigSpec& spec);
-std::string LoopRigPlantText(const LoopRigSpec& spec);
-j5_plus::random::CRandomDef LoopRigDefinition(const LoopRigSpec& spec);
+double LoopRigRefPsd(const LoopRigSetup& setup);
+std::string LoopRigPlantText(const LoopRigSetup& setup);
+j5_plus::random::CRandomDef LoopRigDefinition(const LoopRigSetup& setup);
 j5_plus::com_system::CComModuleInfo LoopRigModules();
 
 // |G|^2 of control input `ui32In` (0 or 1) at `dHz`: drive volts at output 0 to volts at the
 // input, through amplifier, armature, suspension, path and sensor as the emulator's bilinear
 // sections give them at the board rate `dBoardFs` (the board's delay has no magnitude).
-double LoopRigGain2(const LoopRigSpec& spec, uint32_t ui32In, double dHz, double dBoardFs);
+double LoopRigGain2(const LoopRigSetup& setup, uint32_t ui32In, double dHz, double dBoardFs);
 // The same for a parsed plant file (any output and input).
 std::complex<double> PlantResponse(const std::string& strPlantText, uint32_t ui32Out, uint32_t ui32In,
                                    double dHz, double dBoardFs);
 // One-sided PSD of the sensor noise of `ui32In`, V²/Hz.
-double LoopRigNoisePsd(const LoopRigSpec& spec, uint32_t ui32In, double dBoardFs);
+double LoopRigNoisePsd(const LoopRigSetup& setup, uint32_t ui32In, double dBoardFs);
 
 // Writes the plant file as "rig.plant" in `strDir` and sets `J5_EMU_PLANT` to it; the old value
 // (or its absence) comes back at destruction. Only while no other thread reads the environment.
@@ -126,9 +126,9 @@ private:
     bool m_bWritten = false;
 };
 
-// Emulation on, test begin with the spec's definition, wait for the set-up (up to `dTimeoutS`
+// Emulation on, test begin with the rig's definition, wait for the set-up (up to `dTimeoutS`
 // seconds of the scaled clock), excitation start. False with the reason in *pWhy.
-[[nodiscard]] bool BeginLoopRig(j5_plus::random_hw::CJ5RandomOpeCtrl& engine, const LoopRigSpec& spec,
+[[nodiscard]] bool BeginLoopRig(j5_plus::random_hw::CJ5RandomOpeCtrl& engine, const LoopRigSetup& setup,
                                 double dTimeoutS, std::string* pWhy);
 
 // The engine's own view of one control step: its control PSD, its control reference (the

@@ -55,18 +55,18 @@ plat_emu::PlantFile ParsedOrEmpty(const std::string& strText)
     return file;
 }
 
-double NoiseRmsV(const LoopRigSpec& spec)
+double NoiseRmsV(const LoopRigSetup& setup)
 {
     // A white sequence of rms s at the board rate has the one-sided PSD 2 s² / fs.
-    return std::sqrt(LoopRigRefPsd(spec) * std::pow(10.0, spec.dNoise1Db / 10.0) * LoopRigBoardFs(spec) /
+    return std::sqrt(LoopRigRefPsd(setup) * std::pow(10.0, setup.dNoise1Db / 10.0) * LoopRigBoardFs(setup) /
                      2.0);
 }
 
 }  // namespace
 
-double random_loop_rig::LoopRigBoardFs(const LoopRigSpec& spec)
+double random_loop_rig::LoopRigBoardFs(const LoopRigSetup& setup)
 {
-    const sc::FSAMP eFsamp = sc::ConvFmaxToFsamp(spec.dFmaxHz);
+    const sc::FSAMP eFsamp = sc::ConvFmaxToFsamp(setup.dFmaxHz);
     sc::FSAMP eHw{};
     j5_plus::common::matmrf::OVS_RAT eOvs{};
     if (!j5_plus::j5_hw::dev_ctrl_private::HwRateOfFsamp(eFsamp, false, &eHw, &eOvs))
@@ -74,33 +74,33 @@ double random_loop_rig::LoopRigBoardFs(const LoopRigSpec& spec)
     return sc::ConvCodeToFsamp(eHw);
 }
 
-double random_loop_rig::LoopRigRefPsd(const LoopRigSpec& spec)
+double random_loop_rig::LoopRigRefPsd(const LoopRigSetup& setup)
 {
-    const double dWidthHz = (spec.dBandHi - spec.dBandLo) * spec.dFmaxHz;
-    return dWidthHz > 0.0 ? spec.dRespRmsV * spec.dRespRmsV / dWidthHz : 0.0;
+    const double dWidthHz = (setup.dBandHi - setup.dBandLo) * setup.dFmaxHz;
+    return dWidthHz > 0.0 ? setup.dRespRmsV * setup.dRespRmsV / dWidthHz : 0.0;
 }
 
-std::string random_loop_rig::LoopRigPlantText(const LoopRigSpec& spec)
+std::string random_loop_rig::LoopRigPlantText(const LoopRigSetup& setup)
 {
-    const double dF = spec.dFmaxHz;
-    const double dRes = std::pow(10.0, spec.dResonanceDb / 20.0);
-    const double dAnti = std::pow(10.0, spec.dAntiResonanceDb / 20.0);
+    const double dF = setup.dFmaxHz;
+    const double dRes = std::pow(10.0, setup.dResonanceDb / 20.0);
+    const double dAnti = std::pow(10.0, setup.dAntiResonanceDb / 20.0);
     std::ostringstream os;
     os.precision(10);
-    os << "plant shaker\nseed " << spec.ui64Seed << "\n";
+    os << "plant shaker\nseed " << setup.ui64Seed << "\n";
     // The armature rolls the top of the band off and the suspension lifts its bottom, so the
     // drive is not flat even away from the specimen.
-    os << "amplifier 0 1\narmature 0 " << 1.2 * dF << " q 0.7\nsuspension 0 " << spec.dBandLo * dF / 2.5
+    os << "amplifier 0 1\narmature 0 " << 1.2 * dF << " q 0.7\nsuspension 0 " << setup.dBandLo * dF / 2.5
        << " q 1.5\n";
-    os << "noise 1 " << NoiseRmsV(spec) << "\n";
+    os << "noise 1 " << NoiseRmsV(setup) << "\n";
     os << "path 0 0 1\n";
-    os << "mode " << spec.dResonance * dF << " q " << kResonanceQ << " " << dRes << "\n";
-    os << "mode " << spec.dAntiResonance * dF << " q " << kAntiResonanceQ << " " << dAnti << "\n";
+    os << "mode " << setup.dResonance * dF << " q " << kResonanceQ << " " << dRes << "\n";
+    os << "mode " << setup.dAntiResonance * dF << " q " << kAntiResonanceQ << " " << dAnti << "\n";
     os << "path 0 1 " << kPath1Gain << "\n";
-    os << "mode " << spec.dResonance * dF * kPath1ResonanceShift << " q " << kResonanceQ << " " << dRes
+    os << "mode " << setup.dResonance * dF * kPath1ResonanceShift << " q " << kResonanceQ << " " << dRes
        << "\n";
-    os << "mode " << spec.dAntiResonance * dF << " q " << kAntiResonanceQ << " " << dAnti << "\n";
-    os << spec.strScenario;
+    os << "mode " << setup.dAntiResonance * dF << " q " << kAntiResonanceQ << " " << dAnti << "\n";
+    os << setup.strScenario;
     return os.str();
 }
 
@@ -128,14 +128,14 @@ Cplx random_loop_rig::PlantResponse(const std::string& strPlantText, uint32_t ui
     return 0.0;
 }
 
-double random_loop_rig::LoopRigGain2(const LoopRigSpec& spec, uint32_t ui32In, double dHz, double dBoardFs)
+double random_loop_rig::LoopRigGain2(const LoopRigSetup& setup, uint32_t ui32In, double dHz, double dBoardFs)
 {
-    return std::norm(PlantResponse(LoopRigPlantText(spec), 0, ui32In, dHz, dBoardFs));
+    return std::norm(PlantResponse(LoopRigPlantText(setup), 0, ui32In, dHz, dBoardFs));
 }
 
-double random_loop_rig::LoopRigNoisePsd(const LoopRigSpec& spec, uint32_t ui32In, double dBoardFs)
+double random_loop_rig::LoopRigNoisePsd(const LoopRigSetup& setup, uint32_t ui32In, double dBoardFs)
 {
-    const plat_emu::PlantFile file = ParsedOrEmpty(LoopRigPlantText(spec));
+    const plat_emu::PlantFile file = ParsedOrEmpty(LoopRigPlantText(setup));
     if (ui32In >= file.aSensors.size())
         return 0.0;
     const double dRms = file.aSensors[ui32In].dNoiseRmsV.value_or(file.dNoiseAllRmsV);

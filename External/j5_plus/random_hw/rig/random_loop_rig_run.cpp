@@ -68,7 +68,7 @@ j5_plus::com_system::CComModuleInfo random_loop_rig::LoopRigModules()
     return info;
 }
 
-CRandomDef random_loop_rig::LoopRigDefinition(const LoopRigSpec& spec)
+CRandomDef random_loop_rig::LoopRigDefinition(const LoopRigSetup& setup)
 {
     CRandomDef def;
     CRandomDefTestKind kind;
@@ -85,17 +85,17 @@ CRandomDef random_loop_rig::LoopRigDefinition(const LoopRigSpec& spec)
     def.SetDefTestKind(kind);
 
     CRandomDefBase base;
-    base.SetFreqRange(sc::ConvFmaxToCode(spec.dFmaxHz));
-    base.SetNline(sc::ConvNlineToCode(spec.ui64Lines));
-    base.SetObsFreq(spec.dFmaxHz);
-    base.SetCtrlAveM(spec.ui32CtrlAveM);
-    base.SetCtrlAveE(spec.ui32CtrlAveE);
+    base.SetFreqRange(sc::ConvFmaxToCode(setup.dFmaxHz));
+    base.SetNline(sc::ConvNlineToCode(setup.ui64Lines));
+    base.SetObsFreq(setup.dFmaxHz);
+    base.SetCtrlAveM(setup.ui32CtrlAveM);
+    base.SetCtrlAveE(setup.ui32CtrlAveE);
     base.SetInfinite(true);
     base.SetFirstLevel(0.0);
     base.SetIncLevel(1.0);
     base.SetShutdownTime(1.0);
     CRandomDefEquMode equ;
-    (void)equ.SetEquMode(CRandomDefEquMode::EQU_MODE(spec.iEquMode));
+    (void)equ.SetEquMode(CRandomDefEquMode::EQU_MODE(setup.iEquMode));
     base.SetDefEquMode(equ);
     CRandomDefLoopCheck chk;
     (void)chk.SetLoopCheck(CRandomDefLoopCheck::CHECK_MODE(1));  // standard
@@ -104,17 +104,17 @@ CRandomDef random_loop_rig::LoopRigDefinition(const LoopRigSpec& spec)
 
     // The drive reaches a few volts at the anti-resonance: no clipping below the board's range.
     CRandomDefExcSys exc;
-    exc.SetIniDrv(spec.dIniDrvV);
+    exc.SetIniDrv(setup.dIniDrvV);
     exc.SetClipVoltage(10.0);
     exc.SetClipAbortRat(1.5);
     def.SetDefExcSys(exc);
 
     j5_plus::com_random::CComRandomDefPsdBp bp;
     j5_plus::com_random::CComRandomDefPsdBpElm bpElm;
-    bpElm.SetBpFreq(spec.dBandLo * spec.dFmaxHz);
-    bpElm.SetBpLevel(LoopRigRefPsd(spec));
+    bpElm.SetBpFreq(setup.dBandLo * setup.dFmaxHz);
+    bpElm.SetBpLevel(LoopRigRefPsd(setup));
     bp.Add(bpElm);
-    bpElm.SetBpFreq(spec.dBandHi * spec.dFmaxHz);
+    bpElm.SetBpFreq(setup.dBandHi * setup.dFmaxHz);
     bp.Add(bpElm);
     j5_plus::com_random::CComRandomDefPsd psd;
     psd.SetDefPsdBp(bp);
@@ -124,7 +124,7 @@ CRandomDef random_loop_rig::LoopRigDefinition(const LoopRigSpec& spec)
     tol.SetLowerUsed(true);
     tol.SetAbortUpper(10.0);
     tol.SetAbortLower(0.1);
-    tol.SetAbortWidth((spec.dBandHi - spec.dBandLo) * spec.dFmaxHz / 4.0);
+    tol.SetAbortWidth((setup.dBandHi - setup.dBandLo) * setup.dFmaxHz / 4.0);
     CRandomDefRef ref;
     ref.SetDefPsd(psd);
     ref.SetDefTol(tol);
@@ -138,7 +138,7 @@ CRandomDef random_loop_rig::LoopRigDefinition(const LoopRigSpec& spec)
     return def;
 }
 
-bool random_loop_rig::BeginLoopRig(j5_plus::random_hw::CJ5RandomOpeCtrl& engine, const LoopRigSpec& spec,
+bool random_loop_rig::BeginLoopRig(j5_plus::random_hw::CJ5RandomOpeCtrl& engine, const LoopRigSetup& setup,
                                    double dTimeoutS, std::string* pWhy)
 {
     const auto fail = [&](const std::string& strWhy) {
@@ -148,7 +148,7 @@ bool random_loop_rig::BeginLoopRig(j5_plus::random_hw::CJ5RandomOpeCtrl& engine,
     };
     if (!engine.SetEmulationMode(true))
         return fail("emulation mode refused");
-    if (!engine.TestBegin(LoopRigModules(), LoopRigDefinition(spec), nullptr, nullptr, nullptr, true))
+    if (!engine.TestBegin(LoopRigModules(), LoopRigDefinition(setup), nullptr, nullptr, nullptr, true))
         return fail("test begin refused");
     constexpr int32_t kSettling = 6;
     constexpr int32_t kReady = 1;

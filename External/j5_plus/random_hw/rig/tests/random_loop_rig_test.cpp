@@ -90,13 +90,13 @@ TEST(DegreesOfFreedom, AllowedOutsideNeverDemandsZero)
 // frequencies through the plant comes out with |G| times its amplitude, after the transients.
 TEST(LoopRigPlant, AnalyticResponseMatchesTheEmulatedPlant)
 {
-    LoopRigSpec spec;
-    spec.dNoise1Db = -300.0;  // no noise: the comparison is exact up to the input counts
-    const std::string strText = LoopRigPlantText(spec);
+    LoopRigSetup setup;
+    setup.dNoise1Db = -300.0;  // no noise: the comparison is exact up to the input counts
+    const std::string strText = LoopRigPlantText(setup);
     plat_emu::PlantFile file;
     std::string strWhy;
     ASSERT_TRUE(plat_emu::ParsePlantFile(strText, &file, &strWhy)) << strWhy << "\n" << strText;
-    const double dFs = LoopRigBoardFs(spec);
+    const double dFs = LoopRigBoardFs(setup);
     ASSERT_EQ(dFs, 5120.0);  // 500 Hz runs at 1280 Hz, over-sampled by 4
     constexpr uint32_t kFrame = 512;
     for (const double dHz : {25.0, 150.0, 156.0, 300.0, 380.0}) {
@@ -129,7 +129,7 @@ TEST(LoopRigPlant, AnalyticResponseMatchesTheEmulatedPlant)
             const double dAmp = std::sqrt(2.0 * adSq[c] / static_cast<double>(nSq));
             // 5120 samples of a tone at 25 Hz steps hold whole periods; the 0.1 % covers the
             // counts' rounding and a fraction of a period at 156 Hz.
-            EXPECT_NEAR(dAmp / (0.5 * std::sqrt(LoopRigGain2(spec, c, dHz, dFs))), 1.0, 1e-3)
+            EXPECT_NEAR(dAmp / (0.5 * std::sqrt(LoopRigGain2(setup, c, dHz, dFs))), 1.0, 1e-3)
                 << dHz << " Hz, input " << c;
         }
     }

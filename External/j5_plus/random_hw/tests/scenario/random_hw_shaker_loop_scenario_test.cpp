@@ -33,16 +33,16 @@ class ShakerLoop : public random_hw_test::CEngineOnBoard, public ::testing::With
 protected:
     void SetUp() override
     {
-        m_spec.dFmaxHz = GetParam().dFmaxHz;
-        m_spec.ui64Lines = GetParam().ui64Lines;
+        m_setup.dFmaxHz = GetParam().dFmaxHz;
+        m_setup.ui64Lines = GetParam().ui64Lines;
     }
     void StartRig()
     {
-        m_pPlant = std::make_unique<CLoopRigPlantFile>(m_dir.Path().string(), LoopRigPlantText(m_spec));
+        m_pPlant = std::make_unique<CLoopRigPlantFile>(m_dir.Path().string(), LoopRigPlantText(m_setup));
         ASSERT_TRUE(m_pPlant->IsWritten());
         StartEngine(MakeRandomHwOpeParts());
         std::string strWhy;
-        ASSERT_TRUE(BeginLoopRig(*m_pEngine, m_spec, 60.0, &strWhy)) << strWhy;
+        ASSERT_TRUE(BeginLoopRig(*m_pEngine, m_setup, 60.0, &strWhy)) << strWhy;
         ASSERT_TRUE(m_meter.Start(LoopRigMeterSetup(m_pEngine->GetRunSettings()), &strWhy)) << strWhy;
     }
     j5_plus::random::CRandomOpeStatHead Head() const
@@ -79,7 +79,7 @@ protected:
     }
     void Scenario();
 
-    LoopRigSpec m_spec;
+    LoopRigSetup m_setup;
     bool m_bDmaStop = false;
     std::unique_ptr<CLoopRigPlantFile> m_pPlant;
     CLoopRigMeter m_meter;
@@ -120,14 +120,14 @@ void ShakerLoop::Scenario()
     m_meter.Restart();
 
     // The engine's control PSD at reads E blocks apart, while the meter averages.
-    const double dNu = EngineCtrlDof(m_spec.ui32CtrlAveM, m_spec.ui32CtrlAveE);
+    const double dNu = EngineCtrlDof(m_setup.ui32CtrlAveM, m_setup.ui32CtrlAveE);
     const double dP = ChiSquareOutsideFraction(dNu, 3.0);
     size_t nEngLines = 0;
     size_t nEngOutside = 0;
     EngineSpectra eng;
     while (m_meter.GetSegments() < 64) {
         const uint32_t ui32Loop = Head().GetLoopCount();
-        if (!WaitRun([&] { return Head().GetLoopCount() >= ui32Loop + m_spec.ui32CtrlAveE; }, 30s,
+        if (!WaitRun([&] { return Head().GetLoopCount() >= ui32Loop + m_setup.ui32CtrlAveE; }, 30s,
                      "the control stopped"))
             return;
         ASSERT_TRUE(ReadEngineSpectra(*m_pEngine, &eng));
@@ -144,8 +144,8 @@ void ShakerLoop::Scenario()
     EXPECT_EQ(m_meter.GetDroppedFrames(), 0u);
     const std::vector<double> aCtrl = ControlMean(psd);
     const auto& set = m_pEngine->GetRunSettings();
-    const double dBoardFs = LoopRigBoardFs(m_spec);
-    const double dNoiseHalf = 0.5 * LoopRigNoisePsd(m_spec, 1, dBoardFs);
+    const double dBoardFs = LoopRigBoardFs(m_setup);
+    const double dNoiseHalf = 0.5 * LoopRigNoisePsd(m_setup, 1, dBoardFs);
     double dRefMs = 0.0;
     double dMs = 0.0;
     size_t nDriveLines = 0;
@@ -158,7 +158,7 @@ void ShakerLoop::Scenario()
         dRefMs += eng.aRef[k] * set.dDeltaF;
         dMs += aCtrl[k] * set.dDeltaF;
         const auto g2 = [&](double dF) {
-            return 0.5 * (LoopRigGain2(m_spec, 0, dF, dBoardFs) + LoopRigGain2(m_spec, 1, dF, dBoardFs));
+            return 0.5 * (LoopRigGain2(m_setup, 0, dF, dBoardFs) + LoopRigGain2(m_setup, 1, dF, dBoardFs));
         };
         // Where |G|² changes by more than 3 dB from one line to the next, the control evens out
         // the window-smoothed response, not |G|² times the drive at the line.

@@ -163,9 +163,9 @@ TEST_F(EndToEnd, ARandomTestRunsThroughTheNetworkOnTheShaker)
     Attach(client);
     client.SetStopCommErr(true);
     client.SetCallBackPostMessage(&OnNotify);
-    const rig::LoopRigSpec spec = vib_ctrl_client_driver::ClientDriverRigSpec();
+    const rig::LoopRigSetup setup = vib_ctrl_client_driver::ClientDriverRigSpec();
     j5_plus::com_system::CComModuleInfo modules = rig::LoopRigModules();
-    j5_plus::random::CRandomDef def = rig::LoopRigDefinition(spec);
+    j5_plus::random::CRandomDef def = rig::LoopRigDefinition(setup);
     bool bResult = false;
     ASSERT_EQ(client.TestBegin(&bResult, modules, "shaker.ran2", def, nullptr, nullptr, nullptr, true),
               COMMUNICATION_ERROR_NONE);
@@ -192,7 +192,7 @@ TEST_F(EndToEnd, ARandomTestRunsThroughTheNetworkOnTheShaker)
     vib_ctrl_client_driver::ControlFigures full;
     ASSERT_TRUE(figures(&full));
     // The reference's rms is the rig's by construction; the control holds the response there.
-    EXPECT_NEAR(full.dRefRmsV, spec.dRespRmsV, 0.01);
+    EXPECT_NEAR(full.dRefRmsV, setup.dRespRmsV, 0.01);
     EXPECT_NEAR(20.0 * std::log10(full.dRespRmsV / full.dRefRmsV), 0.0, 1.0) << FormatControlFigures(full);
     EXPECT_EQ(full.nLinesUnmeasured, 0u);
 
@@ -224,21 +224,21 @@ TEST_F(EndToEnd, ARandomTestRunsThroughTheNetworkOnTheShaker)
     ASSERT_TRUE(bResult);
     EXPECT_TRUE(first == second) << "the ended run's data changed between two reads";
 
-    const double dBoardFs = rig::LoopRigBoardFs(spec);
-    const double dDeltaF = spec.dFmaxHz / static_cast<double>(spec.ui64Lines);
+    const double dBoardFs = rig::LoopRigBoardFs(setup);
+    const double dDeltaF = setup.dFmaxHz / static_cast<double>(setup.ui64Lines);
     const auto& aRef = first.GetCtrlLevel();
     const auto& aResp = first.GetRespPsd();
     const auto& aDrive = first.GetDrivePsd();
-    ASSERT_EQ(aResp.size(), spec.ui64Lines + 1);
-    ASSERT_EQ(aDrive.size(), spec.ui64Lines + 1);
+    ASSERT_EQ(aResp.size(), setup.ui64Lines + 1);
+    ASSERT_EQ(aDrive.size(), setup.ui64Lines + 1);
     std::vector<double> aErr;
     for (size_t k = 0; k < aRef.size(); ++k) {
         if (!(aRef[k] > 0.0))
             continue;
         const double dHz = static_cast<double>(k) * dDeltaF;
         const double dG2 =
-            0.5 * (rig::LoopRigGain2(spec, 0, dHz, dBoardFs) + rig::LoopRigGain2(spec, 1, dHz, dBoardFs));
-        const double dNoise = 0.5 * rig::LoopRigNoisePsd(spec, 1, dBoardFs);
+            0.5 * (rig::LoopRigGain2(setup, 0, dHz, dBoardFs) + rig::LoopRigGain2(setup, 1, dHz, dBoardFs));
+        const double dNoise = 0.5 * rig::LoopRigNoisePsd(setup, 1, dBoardFs);
         aErr.push_back(10.0 * std::log10(aResp[k] / (aDrive[k] * dG2 + dNoise)));
     }
     ASSERT_GE(aErr.size(), 50u);
