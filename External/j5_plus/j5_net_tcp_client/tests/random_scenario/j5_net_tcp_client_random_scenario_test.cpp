@@ -11,6 +11,7 @@
 #include "random/random_def.h"
 #include "random/random_ope_stat.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
+#include "support/board_time_scale.h"
 #include "support/tcp_wire.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -59,9 +60,8 @@ class RandomClientThroughTheServer : public j5_test::TempDirTest {
 protected:
     void SetUp() override
     {
-        // The board's ring holds a few frames: at most twice real time.
-        m_pScale = std::make_unique<j5_plus::common::ScopedTimeScale>(
-            std::min(j5_plus::common::GetTimeScale(), 2.0));
+        // The board's clock as fast as the wave threads can keep up with (`BoardTimeScale`).
+        m_pScale = std::make_unique<j5_plus::common::ScopedTimeScale>(j5_test::BoardTimeScale());
         m_pServer = std::make_unique<j5_plus::j5_net_tcp_server::CJ5NetTcpServer>();
         m_pServer->SetEmulationMode(true);
         ASSERT_TRUE(wire::StartOnFreePorts(*m_pServer, m_ui16Ctrl, m_ui16Stat)) << "no free ports";

@@ -10,6 +10,7 @@
 #include "random/random_ope_stat.h"
 #include "random_hw/random_hw_ctrl.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
+#include "support/board_time_scale.h"
 #include "support/bytes.h"
 #include "support/tcp_wire_client.h"
 #include "support/temp_dir.h"
@@ -39,10 +40,8 @@ class RandomTestThroughTheServer : public j5_test::TempDirTest {
 protected:
     void SetUp() override
     {
-        // The board's ring holds a few frames: at most twice real time keeps a loaded machine's
-        // wave threads ahead of the emulated DMA.
-        m_pScale = std::make_unique<j5_plus::common::ScopedTimeScale>(
-            std::min(j5_plus::common::GetTimeScale(), 2.0));
+        // The board's clock as fast as the wave threads can keep up with (`BoardTimeScale`).
+        m_pScale = std::make_unique<j5_plus::common::ScopedTimeScale>(j5_test::BoardTimeScale());
         m_pServer = std::make_unique<srv::CJ5NetTcpServer>();
         m_pServer->SetEmulationMode(true);  // as the control daemon of an emulating controller
         ASSERT_TRUE(wire::StartOnFreePorts(*m_pServer, m_ui16Ctrl, m_ui16Stat)) << "no free ports";

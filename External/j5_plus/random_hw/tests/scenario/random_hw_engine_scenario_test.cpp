@@ -5,6 +5,7 @@
 #include "common/scaled_clock.h"
 #include "random/random_ope_stat.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
+#include "support/board_time_scale.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -57,10 +58,8 @@ class EngineOnEmulator : public j5_test::TempDirTest {
 protected:
     void SetUp() override
     {
-        // The board's ring holds a few frames of 28 ms: at most twice real time, so a loaded
-        // machine running sanitized builds keeps the wave threads ahead of the DMA.
-        m_pScale = std::make_unique<j5_plus::common::ScopedTimeScale>(
-            std::min(j5_plus::common::GetTimeScale(), 2.0));
+        // The board's clock as fast as the wave threads can keep up with (`BoardTimeScale`).
+        m_pScale = std::make_unique<j5_plus::common::ScopedTimeScale>(j5_test::BoardTimeScale());
         {
             std::lock_guard lock(Log().mtx);
             Log().aEntry.clear();

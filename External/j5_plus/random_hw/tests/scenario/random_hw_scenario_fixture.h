@@ -6,6 +6,7 @@
 #include "common/scaled_clock.h"
 #include "random_hw/j5_random_ope_ctrl.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
+#include "support/board_time_scale.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "test_record/test_record_test_info.h"
@@ -20,12 +21,10 @@ namespace random_hw_test {
 
 class CEngineOnBoard : public j5_test::TempDirTest {
 protected:
-    // The board's ring holds a few frames of 28 ms: at most twice real time, so a loaded machine
-    // running sanitized builds keeps the wave threads ahead of the DMA.
+    // The board's clock as fast as the wave threads can keep up with (`BoardTimeScale`).
     void StartEngine(j5_plus::random_hw::CRandomHwOpeParts parts)
     {
-        m_pScale = std::make_unique<j5_plus::common::ScopedTimeScale>(
-            std::min(j5_plus::common::GetTimeScale(), 2.0));
+        m_pScale = std::make_unique<j5_plus::common::ScopedTimeScale>(j5_test::BoardTimeScale());
         m_pEngine = std::make_unique<j5_plus::random_hw::CJ5RandomOpeCtrl>(std::move(parts));
     }
 

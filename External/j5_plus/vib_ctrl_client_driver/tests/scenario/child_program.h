@@ -7,6 +7,7 @@
 // by the destructor when the test left it running.
 
 #include "common/scaled_clock.h"
+#include "support/board_time_scale.h"
 #include "support/loopback_port.h"
 #include "support/wait_until.h"
 
@@ -151,9 +152,8 @@ public:
                                                    std::to_string(ui16UdpAnswer),
                                                    "--identity-folder",
                                                    (dir / "unit").string()};
-            // The board's ring holds a few frames: at most twice real time keeps a loaded
-            // machine's wave threads ahead of the emulated DMA.
-            const double dScale = std::min(j5_plus::common::GetTimeScale(), 2.0);
+            // The board's clock as fast as the wave threads can keep up with.
+            const double dScale = j5_test::BoardTimeScale();
             std::ostringstream osScale;
             osScale << dScale;
             const std::map<std::string, std::string> env = {

@@ -3,6 +3,7 @@
 #include "j5_plusd_library/tests/scenario/daemon_test_peers.h"
 #include "random/random_ope_stat.h"
 #include "random_hw/tests/random_hw_engine_test_support.h"
+#include "support/board_time_scale.h"
 #include "support/bytes.h"
 #include "support/loopback_port.h"
 #include "support/tcp_wire_client.h"
@@ -147,11 +148,10 @@ TEST_F(VibCtrlServerProgram, AControlDaemonThatCannotListenEndsTheProgramAsAFail
 // The program serves random tests: one begun on the emulated board, its status read, ended.
 TEST_F(VibCtrlServerProgram, ServesARandomTestOnTheEmulatedBoard)
 {
-    // The emulated board of the program runs at most at twice real time, as in every test that
-    // runs it.
+    // The program's emulated board runs as fast as its wave threads can keep up with.
     const char* pszScale = std::getenv("J5_TIME_SCALE");
     const std::string strScale = pszScale != nullptr ? pszScale : "";
-    ::setenv("J5_TIME_SCALE", std::to_string(std::min(j5_plus::common::GetTimeScale(), 2.0)).c_str(), 1);
+    ::setenv("J5_TIME_SCALE", std::to_string(j5_test::BoardTimeScale()).c_str(), 1);
     Launch(0, {"--emulate"});
     if (pszScale != nullptr)
         ::setenv("J5_TIME_SCALE", strScale.c_str(), 1);
